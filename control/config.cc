@@ -1,0 +1,273 @@
+#include "control/config.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "control/program.h"
+#include "control/sk100.h"
+#include "screen/areamenu.h"
+#include "screen/utils.h"
+#include "store/doscalls.h"
+#include "store/fileinfo.h"
+#include "store/textlines.h"
+
+namespace sk {
+
+namespace {
+
+// The value of a key line: the text after the first colon, leading blanks removed.
+std::string ValueOf(std::string_view line) {
+  size_t colon = line.find(':');
+  return colon == std::string_view::npos ? std::string() : LTrim(line.substr(colon + 1));
+}
+
+bool Has(const std::string& u, const char* key) { return u.find(key) != std::string::npos; }
+
+char FirstChar(const std::string& s, char fallback = ' ') { return s.empty() ? fallback : s[0]; }
+
+std::string RemoveTrailingBackslash(std::string s) {
+  if (!s.empty() && s.back() == '\\') s.pop_back();
+  return s;
+}
+
+void TooManyAreas(Program& p) {
+  while (!PollKey(p).empty()) {
+  }
+  PaintMainScreen(p, 1);
+  ClearRect(p, 12, 22, 16, 62);
+  p.scr.Color(14, 4);
+  DrawBox(p, 11, 20,
+          {" ╔═════════════════════════════════════╗ ",
+           " ║ There are more than     Directories ║ ",
+           " ║  listed in              - Only the  ║ ",
+           " ║ first     listed will be processed! ║ ",
+           " ╚═════════════════════════════════════╝ "});
+  p.scr.At(12, 43, FmtInt(kMaxAreas, 3));
+  p.scr.At(14, 29, FmtInt(kMaxAreas, 3));
+  p.scr.At(13, 35, p.cfg.ConfigName);
+  ReadKey(p, false, false);
+  p.scr.Color(7, 1);
+}
+
+void KeyCommandLine(const std::string& u, const std::string& r, int n, KeyCommand& kc) {
+  if (n >= 13 || n < 0) return;
+  std::string uu = u, rr = r;
+  FieldSpans fu = SplitFields(uu);
+  FieldSpans fr = SplitFields(rr);
+  kc.Title = Trim(FieldText(rr, fr, 1)).substr(0, 40);
+  // Commands keep their case: the host's commands are case-sensitive.
+  kc.Command = Trim(FieldText(rr, fr, 2));
+  kc.ArgMode = FirstChar(LTrim(FieldText(uu, fu, 3)));
+  kc.Pause = FirstChar(LTrim(FieldText(uu, fu, 4)));
+  kc.Reload = FirstChar(LTrim(FieldText(uu, fu, 5)));
+}
+
+// Returns false when the area table is full and the rest of the file must not be read.
+bool AreaLine(Program& p, std::string u) {
+  if (p.cfg.AreaCount == kMaxAreas) {
+    TooManyAreas(p);
+    return false;
+  }
+  u = RemoveTrailingBackslash(std::move(u));
+  auto& a = p.cfg.Areas[static_cast<size_t>(++p.cfg.AreaCount)];
+  a.Path = u;
+  a.Name = u.size() > 3 ? u.substr(u.rfind('\\') + 1).substr(0, 8) : u;
+  a.HasPrivate = false;
+  return true;
+}
+
+// Applies one line; false stops the reading.
+bool ApplyLine(Program& p, const std::string& raw) {
+  auto& c = p.cfg;
+  std::string r = Trim(raw);
+  std::string u = Upper(r);
+  if (u.empty() || u[0] == '\'') return true;
+  std::string value = ValueOf(u);
+  if (Has(u, "ORPHANCOMMENT:")) {
+    c.OrphanComment = Trim(ValueOf(raw));
+  } else if (Has(u, "TRACKDRIVE:")) {
+    c.TrackDrive = std::string(1, FirstChar(value, ':')) + ":";
+    if (c.TrackDrive == "::" || !CheckDir(p, c.TrackDrive) || c.TrackDrive < "C") c.TrackDrive = p.StartDrive;
+    SelectDrive(p, p.StartDrive);
+    try {
+      p.dos.ChDir(p.StartDir);
+    } catch (const DosError&) {
+    }
+  } else if (Has(u, "F1DIR:")) {
+    c.F1Dir = RemoveTrailingBackslash(value.substr(0, 50));
+  } else if (u.rfind("FILELIST:", 0) == 0) {
+    c.ListNames[1] = value.substr(0, 12);
+  } else if (Has(u, "EDITMODE:")) {
+    c.InsertMode = value == "INSERT";
+  } else if (Has(u, "PRVTFILES:")) {
+    std::string v = value.substr(0, 50);
+    if (!v.empty() && v[0] == 'Y') {
+      c.PrivateMode = -1;
+    } else if (v > "B") {
+      v = RemoveTrailingBackslash(v);
+      if (CheckDir(p, v)) {
+        c.PrivateDir = v;
+        c.PrivateMode = 1;
+      } else {
+        c.PrivateMode = 0;
+        c.PrivateDir.clear();
+      }
+    } else {
+      c.PrivateMode = 0;
+      c.PrivateDir.clear();
+    }
+  } else if (Has(u, "PFILELIST:")) {
+    c.ListNames[2] = value.substr(0, 12);
+  } else if (Has(u, "RECORDLEN:")) {
+    long n = std::lround(ValOf(value.substr(0, 3)));
+    c.RecordLen = n < 80 ? 80 : n > 256 ? 256 : static_cast<int>(n);
+  } else if (Has(u, "DLCHARACTER:")) {
+    c.DlChar = FirstChar(ValueOf(r), '[');
+  } else if (Has(u, "EXEDITOR:")) {
+    c.ExEditor = ValueOf(r);
+  } else if (Has(u, "ZIPVIEWER:")) {
+    std::string rr = r;
+    FieldSpans f = SplitFields(rr);
+    // A line with no command keeps the viewer usable.
+    if (!Trim(FieldText(rr, f, 1)).empty()) c.ZipViewer = FieldText(rr, f, 1);
+    for (int k = 1; k <= 3; ++k) {
+      if (f[static_cast<size_t>(k)].first > 0) {
+        c.ZipOptions[static_cast<size_t>(k - 1)] = Upper(std::string(1, FirstChar(LTrim(FieldText(rr, f, k + 1)))))[0];
+      }
+    }
+  } else if (Has(u, "SWAPSK:")) {
+    c.SwapShell = FirstChar(value, 'N');
+  } else if (Has(u, "SWAPFILE:")) {
+    c.SwapFile = ValueOf(r);
+  } else if (u[0] == 'F' && Has(u, "KEY:")) {
+    int n = static_cast<int>(ValOf(u.substr(1, 2)));
+    if (n >= 0 && n < 13) KeyCommandLine(u, r, n, c.FKeyCommands[static_cast<size_t>(n)]);
+  } else if (u[0] == '@' && Has(u, "KEY:")) {
+    int n = static_cast<int>(ValOf(u.size() > 2 ? u.substr(2, 2) : std::string()));
+    if (n >= 0 && n < 13) KeyCommandLine(u, r, n, c.AltKeyCommands[static_cast<size_t>(n)]);
+  } else if (u.size() >= 3 && u.compare(1, 2, ":\\") == 0 && u.size() <= 50) {
+    return AreaLine(p, u);
+  }
+  return true;
+}
+
+void FindConfig(Program& p) {
+  auto& c = p.cfg;
+  if (FileExists(p, c.ConfigName)) {
+    c.ConfigPath = p.StartDir.size() == 3 ? p.StartDir + c.ConfigName : p.StartDir + "\\" + c.ConfigName;
+    return;
+  }
+  const char* env = p.env.Var("SKCNF");
+  std::string path = RTrim(env ? env : "") + "\\" + c.ConfigName;
+  if (!FileExists(p, path)) ConfigNotFound(p);
+  c.ConfigPath = p.dos.FullPath(path);
+}
+
+void PrivateUploadsCheck(Program& p) {
+  auto& c = p.cfg;
+  for (int i = 1; i <= c.AreaCount; ++i) {
+    auto& a = c.Areas[static_cast<size_t>(i)];
+    std::string path = RTrim(a.Path);
+    bool wanted = c.PrivateMode == -1 || (c.PrivateMode == 1 && path == c.PrivateDir);
+    if (!wanted || !(path > "B")) continue;
+    if (CheckDir(p, path)) a.HasPrivate = FileExists(p, path + "\\" + c.ListNames[2]);
+  }
+}
+
+}  // namespace
+
+double ValOf(std::string_view s) {
+  std::string t;
+  for (char ch : s) {
+    if (ch != ' ') t += ch;  // VAL skips blanks anywhere
+  }
+  size_t i = 0;
+  std::string num;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) num += t[i++];
+  bool dot = false;
+  for (; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      num += t[i];
+    } else if (t[i] == '.' && !dot) {
+      dot = true;
+      num += t[i];
+    } else {
+      break;
+    }
+  }
+  return num.empty() ? 0.0 : std::strtod(num.c_str(), nullptr);
+}
+
+FieldSpans SplitFields(std::string& text) {
+  text = ValueOf(text);
+  FieldSpans spans{};
+  if (text.empty()) return spans;
+  int len = static_cast<int>(text.size());
+  int start = 1, search = 1;
+  for (size_t k = 0; k < 5; ++k) {
+    size_t found = search <= len ? text.find(',', static_cast<size_t>(search - 1)) : std::string::npos;
+    if (found == std::string::npos) {
+      spans[k] = {start, len - start + 1};
+      break;
+    }
+    int comma = static_cast<int>(found) + 1;
+    spans[k] = {start, comma - start};
+    start = comma + 1;
+    search = comma + 2;
+  }
+  return spans;
+}
+
+std::string FieldText(const std::string& text, const FieldSpans& spans, int k) {
+  auto [start, len] = spans[static_cast<size_t>(k - 1)];
+  if (start <= 0 || len <= 0 || static_cast<size_t>(start - 1) >= text.size()) return {};
+  return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(len));
+}
+
+void LoadConfig(Program& p) {
+  auto& c = p.cfg;
+  for (auto& a : c.Areas) a = AreaRecord{};
+  c.AreaCount = 0;
+  for (auto& k : c.FKeyCommands) k.Title.clear(), k.Command.clear();
+  Settings defaults;
+  c.TrackDrive = p.StartDrive;
+  c.ListNames = defaults.ListNames;
+  c.InsertMode = false;
+  c.PrivateMode = 0;
+  c.RecordLen = defaults.RecordLen;
+  c.DlChar = defaults.DlChar;
+  c.ExEditor.clear();
+  c.ZipViewer = "unzip -v";
+  c.ZipOptions = defaults.ZipOptions;
+  c.SwapShell = defaults.SwapShell;
+  c.SwapFile = defaults.SwapFile;
+  if (c.ConfigPath.empty()) FindConfig(p);
+  std::string bytes = p.dos.ReadFile(c.ConfigPath);
+  for (const auto& line : SplitLines(bytes)) {
+    if (!ApplyLine(p, line)) break;
+  }
+  p.ed.InsertMode = c.InsertMode;
+  PrivateUploadsCheck(p);
+}
+
+void ConfigNotFound(Program& p) {
+  PaintMainScreen(p, 1);
+  ClearRect(p, 9, 22, 22, 61);
+  p.scr.Color(14, 4);
+  p.scr.ShowCursor(false);
+  DrawBox(p, 8, 20,
+          {" ╔════════════════════════════════════╗ ", " ║       Config File  Not Found       ║ ",
+           " ║           ──────────────           ║ ", " ║ Option 1:                          ║ ",
+           " ║    Start Sorrelwick.BBS from the   ║ ", " ║    Directory where                 ║ ",
+           " ║    is located.                     ║ ", " ║ Option 2:                          ║ ",
+           " ║    Set the following Environment   ║ ", " ║    variable:   SKCNF=path$         ║ ",
+           " ║    in  your  AUTOEXEC.BAT  file,   ║ ", " ║    where path$ is the location of  ║ ",
+           " ║                 (Ex. C:\\BBS\\UTIL)  ║ ", " ╚════════════════════════════════════╝ "});
+  p.scr.At(13, 43, p.cfg.ConfigName);
+  p.scr.At(20, 26, p.cfg.ConfigName);
+  p.con.Wait(p.scr);
+  ExitScreen(p, 1);
+}
+
+}  // namespace sk

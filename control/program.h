@@ -1,0 +1,108 @@
+// The program object: owns every part's state; operations take it by reference.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include "control/settings.h"
+#include "control/traps.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/vscreen.h"
+#include "store/liststore.h"
+
+namespace sk {
+
+class ProcessRunner;
+
+// Ends the run: unwinds to Main, which returns the status.
+struct ProgramEnd {
+  int status = 0;
+};
+
+// Area-menu state.
+struct MenuState {
+  int CurrentArea = 1;
+  int MenuRow = 7, MenuCol = 4;
+  int PageFirst = 1;
+  int PrevRow = 0, PrevCol = 0, PrevArea = 0;
+  bool RedrawGrid = false;
+};
+
+// Browser view state.
+struct ViewState {
+  int FirstShown = 0;
+  int CursorRow = 1;
+  int Current() const { return FirstShown + CursorRow; }
+};
+
+// Line-editor state that outlives a call.
+struct EditorState {
+  bool InsertMode = false;
+  std::string Clipboard;
+  int CounterMode = 0;
+};
+
+// List output (printer or file).
+struct OutputState {
+  bool ToFile = false;
+  std::string PrinterName = "PRN";
+  std::string OutputName = "PRN";
+  std::string OutputLabel() const { return ToFile ? "DSK" : "PRN"; }
+};
+
+// Locate state.
+struct LocateState {
+  bool LocateFound = false, LocateHit = false, ContinueLocate = false;
+  std::string SearchText;
+};
+
+struct Date {
+  int year = 1994, month = 7, day = 4;
+};
+
+// What the program is started with; tests build their own.
+struct ProgramEnv {
+  std::vector<std::string> args;
+  std::map<std::string, std::string> vars;  // environment variables the program reads
+  std::function<Date()> today;              // empty: the system clock
+  const char* Var(const std::string& name) const {
+    auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+  }
+};
+
+struct Program {
+  Program(Console& console, Dos& disk, ProgramEnv environment)
+      : con(console), dos(disk), env(std::move(environment)) {}
+
+  Console& con;
+  Dos& dos;
+  ProgramEnv env;
+  ProcessRunner* runner = nullptr;  // child programs; null: none can run
+  VScreen scr;
+
+  Settings cfg;
+  Traps traps;
+  ListStore store;
+  MenuState menu;
+  ViewState view;
+  EditorState ed;
+  OutputState out;
+  LocateState loc;
+
+  // Control state.
+  std::string LastKey;
+  bool Mono = false;
+  bool ReplayKey = false;
+  std::string StartDrive;  // "C:"
+  std::string StartDir;    // "C:\BBS"
+  bool SingleTag = false;
+  int MoveInProgress = 0;
+  int DeleteMode = 0;
+  bool ReloadHeader = false;
+  double FreeMBValue = 0;  // FreeMB of TrackDrive as last measured
+  bool ShowMemoryRequested = false;
+};
+
+}  // namespace sk

@@ -1,0 +1,446 @@
+#include "control/sk100.h"
+
+#include <functional>
+#include <vector>
+
+#include "control/config.h"
+#include "control/program.h"
+#include "ops/delete.h"
+#include "ops/mkdir.h"
+#include "ops/move.h"
+#include "ops/unlisted.h"
+#include "outside/shell.h"
+#include "outside/useroptions.h"
+#include "screen/areamenu.h"
+#include "screen/browser.h"
+#include "screen/descedit.h"
+#include "screen/utils.h"
+#include "store/doscalls.h"
+#include "store/savelist.h"
+#include "tools/locate.h"
+#include "tools/print.h"
+#include "tools/sort.h"
+
+namespace sk {
+
+namespace {
+
+bool HasSwitchM(const std::vector<std::string>& args) {
+  for (const auto& a : args) {
+    if (Upper(a).find("/M") != std::string::npos) return true;
+  }
+  return false;
+}
+
+void StartUp(Program& p) {
+  p.cfg.ConfigName = "SK100.CNF";
+  p.scr.Color(7, 0);
+  p.scr.Cls();
+  p.traps = Traps{};
+  p.StartDrive = GetCurrentDrive(p);
+  p.StartDir = GetCurrentDir(p, p.StartDrive);
+  if (HasSwitchM(p.env.args)) p.Mono = true;
+  p.out = OutputState{};
+  p.menu = MenuState{};
+  LoadConfig(p);
+  RefreshFreeSpace(p);
+}
+
+}  // namespace
+
+void ClampWindow(Program& p) {
+  int n = p.store.RecordCount();
+  auto& v = p.view;
+  if (v.FirstShown + v.CursorRow > n) {
+    if (n >= 20) {
+      v.CursorRow = 20;
+      v.FirstShown = n - 20;
+    } else {
+      v.CursorRow = n == 0 ? 1 : n;
+      v.FirstShown = 0;
+    }
+  }
+  if (n - v.FirstShown < 20) v.FirstShown = n >= 20 ? n - 20 : 0;
+}
+
+void ClearReloadFlags(Program& p) {
+  p.ReloadHeader = false;
+  p.loc.LocateHit = false;
+}
+
+void CloseAllFiles(Program& p) {
+  if (p.store.Held) {
+    p.store.Held->Close();
+    p.store.Held.reset();
+  }
+}
+
+void DiscardList(Program& p) {
+  p.store.Entries.clear();
+  p.store.Entries.shrink_to_fit();
+  p.store.TotalBytes = 0;
+  p.store.MissingCount = 0;
+  UntagAll(p);
+  CloseAllFiles(p);
+}
+
+void ExitScreen(Program& p, int status) {
+  p.scr.Color(7, 0);
+  p.scr.Cls();
+  std::string blanks(54, ' ');
+  p.scr.Color(1, 1);
+  for (int r = 4; r <= 14; ++r) p.scr.At(r, 16, blanks);
+  p.scr.Color(2, 2);
+  for (int r = 5; r <= 15; ++r) p.scr.At(r, 14, blanks);
+  p.scr.Color(15, 4);
+  for (int r = 6; r <= 16; ++r) {
+    const char* line = " ║                                                  ║ ";
+    if (r == 6) line = " ╔══════════════════════════════════════════════════╗ ";
+    if (r == 7) line = " ║                Sorrelwick.BBS   v                ║ ";
+    if (r == 9 || r == 13) line = " ╟──────────────────────────────────────────────────╢ ";
+    if (r == 16) line = " ╚══════════════════════════════════════════════════╝ ";
+    p.scr.AtU(r, 12, line);
+  }
+  p.scr.At(7, 48, "1.00 ");
+  p.scr.Color(7, 0);
+  p.scr.Locate(18, 1);
+  p.scr.ShowCursor(true);
+  SelectDrive(p, p.StartDrive);
+  try {
+    p.dos.ChDir(p.StartDir);
+  } catch (const DosError&) {
+    // The start directory went away while we ran; the drive is restored at least.
+  }
+  p.con.Pause(p.scr, 0);  // show the closing screen before the terminal is handed back
+  throw ProgramEnd{status};
+}
+
+// --- area menu ---
+
+namespace {
+
+// A command returns true when it entered the browser, so the menu is entered afresh.
+struct MenuCommand {
+  std::function<bool(Program&)> matches;
+  std::function<bool(Program&)> run;
+};
+
+bool KeyIs(const Program& p, const std::string& k) { return p.LastKey == k; }
+
+const std::vector<MenuCommand>& MenuTable() {
+  static const std::vector<MenuCommand> table = {
+      {[](Program& p) { return KeyIs(p, Ext(scan::kAltM)); },
+       [](Program& p) {
+         p.Mono = !p.Mono;
+         PaintMainScreen(p, 1);
+         return false;
+       }},
+      {[](Program& p) { return KeyIs(p, Ext(scan::kAltC)); },
+       [](Program& p) {
+         ShowMemory(p);
+         PaintMainScreen(p, 2);
+         return false;
+       }},
+      {[](Program& p) { return KeyIs(p, Chr(27)); }, [](Program& p) -> bool { ExitScreen(p); }},
+      {[](Program& p) { return KeyIs(p, "D"); }, [](Program& p) {
+         DosShell(p);
+         return false;
+       }},
+      {[](Program& p) { return KeyIs(p, "E"); }, [](Program& p) {
+         EditConfig(p);
+         return false;
+       }},
+      {[](Program& p) { return KeyIs(p, "M"); }, [](Program& p) {
+         CreateAreaDirectory(p);
+         return false;
+       }},
+      {[](Program& p) { return KeyIs(p, "O"); },
+       [](Program& p) {
+         SearchUnlisted(p);
+         p.ReplayKey = true;
+         return false;
+       }},
+      {[](Program& p) { return KeyIs(p, "L") || p.loc.ContinueLocate; },
+       [](Program& p) {
+         LocateString(p);
+         if (p.loc.LocateFound) p.LastKey = Chr(13);
+         return false;
+       }},
+      {[](Program& p) { return KeyIs(p, "P") && p.cfg.Areas[p.menu.CurrentArea].HasPrivate; },
+       [](Program& p) {
+         if (!OpenPrivateList(p)) return false;
+         FileListLoop(p);
+         return true;
+       }},
+      {[](Program& p) { return KeyIs(p, Chr(9)) || p.LastKey.size() == 2; },
+       [](Program& p) {
+         MoveAreaCursor(p);
+         RecomputeCurrentArea(p);
+         p.LastKey.clear();
+         return false;
+       }},
+  };
+  return table;
+}
+
+void EnterAreaMenu(Program& p) {
+  CloseAllFiles(p);
+  p.view = ViewState{};
+  p.store.ListKind = 1;
+  PaintMainScreen(p, 1);
+}
+
+}  // namespace
+
+void AreaMenuLoop(Program& p) {
+  EnterAreaMenu(p);
+  for (;;) {
+    PaintMainScreen(p, 3);
+    DrawAreaBar(p);
+    if (p.loc.ContinueLocate || p.ReplayKey) {
+      if (!(p.LastKey.size() == 2 || p.LastKey == Chr(9))) p.LastKey = " ";
+      p.ReplayKey = false;
+    } else {
+      ReadKey(p, true, true);
+    }
+    bool entered_list = false;
+    for (const auto& cmd : MenuTable()) {
+      if (cmd.matches(p)) {
+        entered_list = cmd.run(p);
+        break;
+      }
+    }
+    if (!entered_list && p.LastKey == Chr(13) && !p.ReplayKey) {
+      if (OpenArea(p)) {
+        FileListLoop(p);
+        entered_list = true;
+      } else {
+        p.ReplayKey = true;
+      }
+    }
+    if (entered_list) EnterAreaMenu(p);
+  }
+}
+
+// --- file list ---
+
+namespace {
+
+enum class After { kPass, kHeader, kMenu, kKeyBar, kStatus };
+
+struct ListCommand {
+  std::function<bool(const std::string&)> matches;
+  std::function<After(Program&)> run;
+};
+
+After ReloadOr(Program& p) { return p.ReloadHeader ? After::kHeader : After::kPass; }
+
+After OnTagged(Program& p, bool move, int delete_mode) {
+  if (p.store.TaggedCount == 0) {
+    if (p.store.RecordCount() == 0) return After::kPass;
+    p.SingleTag = true;
+    ToggleTag(p);
+  }
+  if (move) {
+    p.MoveInProgress = -1;
+    MoveTagged(p);
+    if (p.MoveInProgress != -1) return After::kPass;
+    p.MoveInProgress = 0;
+  } else {
+    p.DeleteMode = delete_mode;
+    DeleteTagged(p);
+    if (p.DeleteMode == 0) return After::kPass;
+    p.DeleteMode = 0;
+  }
+  RefreshFreeSpace(p);
+  CompactList(p);
+  DrawStatus(p);
+  return After::kPass;
+}
+
+bool Is(const std::string& k, const std::string& want) { return k == want; }
+
+const std::vector<ListCommand>& ListTable() {
+  static const std::vector<ListCommand> table = {
+      {[](const std::string& k) { return Is(k, Chr(27)); },
+       [](Program& p) {
+         if (p.store.ListModified || p.store.RecordCount() == 0) SaveList(p);
+         DiscardList(p);
+         return After::kMenu;
+       }},
+      {[](const std::string& k) { return Is(k, "O"); },
+       [](Program& p) {
+         UserOptions(p);
+         return ReloadOr(p);
+       }},
+      {[](const std::string& k) { return Is(k, "L"); },
+       [](Program& p) {
+         LocateAgain(p);
+         if (p.loc.ContinueLocate) {
+           if (p.store.ListModified) SaveList(p);
+           return After::kMenu;
+         }
+         if (p.loc.LocateHit) return After::kHeader;
+         return After::kKeyBar;
+       }},
+      {[](const std::string& k) { return Is(k, "M"); }, [](Program& p) { return OnTagged(p, true, 0); }},
+      {[](const std::string& k) { return Is(k, "D"); }, [](Program& p) { return OnTagged(p, false, -1); }},
+      {[](const std::string& k) { return Is(k, Ext(scan::kAltD)); },
+       [](Program& p) { return OnTagged(p, false, -2); }},
+      {[](const std::string& k) { return Is(k, " ") || Is(k, Chr(13)); },
+       [](Program& p) {
+         ToggleTag(p);
+         return After::kPass;
+       }},
+      {[](const std::string& k) { return Is(k, "E"); },
+       [](Program& p) {
+         EditDescription(p);
+         return After::kKeyBar;
+       }},
+      {[](const std::string& k) { return Is(k, "I"); },
+       [](Program& p) {
+         InsertComment(p);
+         return After::kStatus;
+       }},
+      {[](const std::string& k) { return Is(k, "P"); },
+       [](Program& p) {
+         PrintList(p);
+         return After::kPass;
+       }},
+      {[](const std::string& k) { return Is(k, "R"); },
+       [](Program& p) {
+         RenameFile(p);
+         return After::kKeyBar;
+       }},
+      {[](const std::string& k) { return Is(k, "S"); },
+       [](Program& p) {
+         SortByName(p);
+         return After::kPass;
+       }},
+      {[](const std::string& k) { return Is(k, "U"); },
+       [](Program& p) {
+         UntagAll(p);
+         return After::kStatus;
+       }},
+      {[](const std::string& k) { return Is(k, "Z"); },
+       [](Program& p) {
+         ZipView(p);
+         return ReloadOr(p);
+       }},
+      {[](const std::string& k) { return Is(k, "T") || Is(k, Ext(scan::kAltT)); },
+       [](Program& p) {
+         TagAll(p);
+         return After::kPass;
+       }},
+      {[](const std::string& k) { return Is(k, Chr(19)); },
+       [](Program& p) {
+         SortByDownloads(p);
+         return After::kPass;
+       }},
+      {[](const std::string& k) { return Is(k, Ext(scan::kAltC)); },
+       [](Program& p) {
+         ShowMemory(p);
+         return After::kPass;
+       }},
+      {[](const std::string& k) { return Is(k, Ext(scan::kAltS)); },
+       [](Program& p) {
+         SortByDate(p);
+         return After::kPass;
+       }},
+      {[](const std::string& k) { return Is(k, Ext(scan::kAltP)); },
+       [](Program& p) {
+         ToggleListOutput(p);
+         return After::kKeyBar;
+       }},
+      {[](const std::string& k) { return k.size() == 2; },
+       [](Program& p) {
+         UserOptions(p);
+         return ReloadOr(p);
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+void FileListLoop(Program& p) {
+  bool header = true;
+  for (;;) {
+    if (header) {
+      DrawHeader(p);
+      DrawStatus(p);
+      header = false;
+    }
+    ClampWindow(p);
+    DrawRows(p);
+    ClearReloadFlags(p);
+    if (p.store.RecordCount() == 0) {
+      ReadKey(p, false, false);
+      SaveList(p);
+      return;
+    }
+    ReadKey(p, true, false);
+    if (p.LastKey.size() == 1) p.LastKey = Upper(p.LastKey);
+    MoveView(p);
+    After next = After::kPass;
+    try {
+      for (const auto& cmd : ListTable()) {
+        if (cmd.matches(p.LastKey)) {
+          next = cmd.run(p);
+          break;
+        }
+      }
+    } catch (const PrintAbandoned&) {
+      next = After::kPass;
+    }
+    switch (next) {
+      case After::kMenu:
+        return;
+      case After::kHeader:
+        header = true;
+        break;
+      case After::kKeyBar:
+        DrawKeyBar(p);
+        break;
+      case After::kStatus:
+        DrawStatus(p);
+        break;
+      case After::kPass:
+        break;
+    }
+  }
+}
+
+void SaveOnStop(Program& p) {
+  if (!p.store.Held && p.store.Entries.empty()) return;
+  if (p.store.ListModified || (p.store.Held && p.store.RecordCount() == 0)) SaveList(p);
+  DiscardList(p);
+}
+
+int Main(Program& p) {
+  try {
+    try {
+      StartUp(p);
+      AreaMenuLoop(p);
+    } catch (const DosError& e) {
+      FatalError(p, e.code);
+    } catch (const StopRequested&) {
+      try {
+        SaveOnStop(p);
+      } catch (const DosError& e) {
+        FatalError(p, e.code);
+      }
+      ExitScreen(p, 0);
+    }
+  } catch (const ProgramEnd& end) {
+    CloseAllFiles(p);
+    return end.status;
+  } catch (const StopRequested&) {
+    // A stop while a fatal box waited: the program ends as the box would have ended it.
+    CloseAllFiles(p);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace sk

@@ -1,0 +1,84 @@
+#include "control/traps.h"
+
+#include "control/program.h"
+#include "control/sk100.h"
+#include "platform/errors.h"
+#include "screen/utils.h"
+
+namespace sk {
+
+TrapScope::TrapScope(Program& p, TrapKind kind) : p_(p) { p_.traps.InForce = kind; }
+TrapScope::~TrapScope() { p_.traps.InForce = TrapKind::kDefault; }
+
+namespace {
+
+void LockedListMessage(Program& p) {
+  if (p.MoveInProgress == -1) {
+    p.scr.Color(12, 0);
+    p.scr.At(5, 2, "Locked Filelist or write protected floppy disk" + std::string(33, ' '));
+  } else {
+    p.scr.Color(30, 4);
+    p.scr.At(4, 52, "    Locked  Filelist    ");
+  }
+  ReadKey(p, false, false);
+}
+
+[[noreturn]] void PrintOutputError(Program& p) {
+  ClearListArea(p);
+  ClearRect(p, 11, 33, 14, 51);
+  p.scr.Color(14, 4);
+  DrawBox(p, 10, 31,
+          {" ╔═══════════════╗ ", " ║  Print List   ║ ", " ║ Output Error! ║ ",
+           " ╚═══════════════╝ "});
+  ReadKey(p, false, false);
+  p.traps.InForce = TrapKind::kDefault;
+  // The print command owns its output channel and closes it while unwinding.
+  throw PrintAbandoned{};
+}
+
+}  // namespace
+
+bool Step(Program& p, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const DosError& e) {
+    switch (p.traps.InForce) {
+      case TrapKind::kSoft:
+        p.traps.FailFlag = true;
+        return false;
+      case TrapKind::kLockedList:
+        if (e.code == 53) return false;
+        if (e.code == 70 || e.code == 75) {
+          p.traps.FailFlag = true;
+          LockedListMessage(p);
+          return false;
+        }
+        FatalError(p, e.code);
+      case TrapKind::kPrintOutput:
+        PrintOutputError(p);
+      case TrapKind::kDefault:
+        break;
+    }
+    FatalError(p, e.code);
+  }
+}
+
+void FatalError(Program& p, int code) {
+  p.traps.InForce = TrapKind::kDefault;
+  ClearRect(p, 11, 22, 16, 62);
+  p.scr.Color(14, 4);
+  DrawBox(p, 10, 20,
+          {" ╔═════════════════════════════════════╗ ",
+           " ║   AN UNDEFINED ERROR HAS OCCURED!   ║ ",
+           " ║  Write down the Error Code below.   ║ ",
+           " ║           Error Code:               ║ ",
+           " ║     ∙Contact  the   Programmer∙     ║ ",
+           " ╚═════════════════════════════════════╝ "});
+  p.scr.At(13, 45, FmtInt(code, 3));
+  ReadKey(p, false, false);
+  CloseAllFiles(p);
+  ExitScreen(p, 1);
+}
+
+}  // namespace sk

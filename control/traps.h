@@ -1,0 +1,39 @@
+// Failure routing: one trap in force at a time; FailFlag reports caught failures to the caller.
+#pragma once
+#include <functional>
+
+namespace sk {
+
+struct Program;
+
+enum class TrapKind { kDefault, kSoft, kLockedList, kPrintOutput };
+
+// Unwinds a print command that the print-output trap abandoned.
+struct PrintAbandoned {};
+
+struct Traps {
+  TrapKind InForce = TrapKind::kDefault;
+  bool FailFlag = false;
+};
+
+// Puts a narrower trap in force for a scope and the default trap back at its end.
+class TrapScope {
+ public:
+  TrapScope(Program& p, TrapKind kind);
+  ~TrapScope();
+  TrapScope(const TrapScope&) = delete;
+  TrapScope& operator=(const TrapScope&) = delete;
+
+ private:
+  Program& p_;
+};
+
+// Runs one risky step under the trap in force. A failure caught by a narrower trap has no
+// effect beyond what the trap does; returns false when the step failed. Under the default trap
+// the fatal error box ends the program.
+bool Step(Program& p, const std::function<void()>& step);
+
+// The fatal error box with its code; ends the program.
+[[noreturn]] void FatalError(Program& p, int code);
+
+}  // namespace sk

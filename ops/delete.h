@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sk {
+
+struct Program;
+
+void DeleteTagged(Program& p);
+
+}  // namespace sk

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sk {
+
+struct Program;
+
+void CreateAreaDirectory(Program& p);
+
+}  // namespace sk

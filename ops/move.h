@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sk {
+
+struct Program;
+
+void MoveTagged(Program& p);
+
+}  // namespace sk

@@ -1,0 +1,11 @@
+#include "outside/shell.h"
+
+#include "control/program.h"
+
+namespace sk {
+
+void DosShell(Program&) {}
+void EditConfig(Program&) {}
+void ZipView(Program&) {}
+
+}  // namespace sk

@@ -1,0 +1,9 @@
+#include "outside/useroptions.h"
+
+#include "control/program.h"
+
+namespace sk {
+
+void UserOptions(Program&) {}
+
+}  // namespace sk

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sk {
+
+struct Program;
+
+void UserOptions(Program& p);
+
+}  // namespace sk

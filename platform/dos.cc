@@ -1,0 +1,345 @@
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <set>
+
+#include "platform/host_io.h"
+#include "platform/safe_write.h"
+#include "platform/sys.h"
+
+namespace sk {
+namespace {
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+bool RootContains(const std::string& root, const std::string& path) {
+  return root == "/" || path == root || (path.starts_with(root) && path[root.size()] == '/');
+}
+
+class HeldFileImpl : public HeldFile {
+ public:
+  HeldFileImpl(Sys& sys, int fd, std::string path) : sys_(sys), fd_(fd), path_(std::move(path)) {}
+  ~HeldFileImpl() override { Close(); }
+  std::string ReadAll() override { return host::ReadAll(sys_, fd_, path_); }
+  int64_t Size() override {
+    struct stat st;
+    if (sys_.Fstat(fd_, &st) != 0) host::Fail(sys_, errno, path_);
+    return st.st_size;
+  }
+  // Closing the descriptor ends the record lock.
+  void Close() override {
+    if (fd_ >= 0) sys_.Close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  Sys& sys_;
+  int fd_;
+  std::string path_;
+};
+
+class DosImpl : public Dos {
+ public:
+  DosImpl(Sys& sys) : sys_(sys) {}
+
+  // Returns false when no drive contains cwd.
+  bool Init(const std::vector<DriveRoot>& drives, const std::string& cwd) {
+    size_t best = 0;
+    std::vector<std::string> start;
+    for (const DriveRoot& d : drives) {
+      Drive& drive = drives_[d.letter - 'A'].emplace();
+      drive.root = d.root;
+      // The working directory is canonical; a root reached through a link must match too.
+      std::string real;
+      for (const std::string& root : {d.root, sys_.RealPath(d.root, &real) == 0 ? real : d.root}) {
+        if (!RootContains(root, cwd) || root.size() + 1 <= best) continue;
+        best = root.size() + 1;
+        current_ = d.letter;
+        std::vector<std::string> parts;
+        for (size_t i = root == "/" ? 1 : root.size() + 1; i < cwd.size();) {
+          size_t slash = cwd.find('/', i);
+          if (slash == std::string::npos) slash = cwd.size();
+          if (slash > i) parts.push_back(cwd.substr(i, slash - i));
+          i = slash + 1;
+        }
+        start = std::move(parts);
+      }
+    }
+    if (best == 0) return false;
+    drives_[current_ - 'A']->cwd = std::move(start);
+    return true;
+  }
+
+  bool DriveExists(char letter) const override { return Find(letter) != nullptr; }
+  char CurrentDrive() const override { return current_; }
+  void SelectDrive(char letter) override {
+    letter = Up(letter);
+    if (DriveExists(letter)) current_ = letter;
+  }
+
+  std::string CurrentDir(char letter) const override {
+    const Drive* d = Find(Up(letter));
+    if (!d) return "";
+    return DosForm(Up(letter), d->cwd);
+  }
+
+  void ChDir(std::string_view path) override {
+    Parsed p = Parse(path);
+    std::vector<std::string> names;
+    std::string host = Resolve(p, &names);
+    struct stat st;
+    if (sys_.Stat(host, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      throw DosError(76, std::string(path) + ": no such directory");
+    }
+    drives_[p.drive - 'A']->cwd = std::move(names);
+  }
+
+  DiskSpace Free(char letter) const override {
+    DiskSpace space;
+    const Drive* d = Find(Up(letter));
+    struct statvfs vfs;
+    if (!d || sys_.StatVfs(d->root, &vfs) != 0) return space;
+    space.valid = true;
+    space.bytes_per_cluster = vfs.f_frsize;
+    space.free_clusters = vfs.f_bavail;
+    space.total_clusters = vfs.f_blocks;
+    return space;
+  }
+
+  std::string HostCwd() const override {
+    const Drive& d = *Find(current_);
+    std::string host = d.root;
+    for (const std::string& part : d.cwd) host = host::Join(host, part);
+    return host;
+  }
+
+  std::string FullPath(std::string_view path) const override {
+    Parsed p = Parse(path);
+    return DosForm(p.drive, p.parts);
+  }
+
+  std::string HostPath(std::string_view path) const override { return Resolve(Parse(path)); }
+
+  std::vector<DosEntry> ListDir(std::string_view dir) const override {
+    std::string host;
+    try {
+      host = HostPath(dir);
+    } catch (const DosError&) {
+      return {};
+    }
+    return ListHost(host);
+  }
+
+  std::vector<DosEntry> Find(std::string_view pattern) const override {
+    while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
+    size_t cut = pattern.find_last_of("\\/");
+    if (cut == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') cut = 1;
+    std::string_view dir = cut == std::string_view::npos ? "" : pattern.substr(0, cut + 1);
+    std::string_view name = pattern.substr(dir.size());
+    if (name.empty()) return {};
+    std::vector<DosEntry> found;
+    for (DosEntry& e : ListDir(dir)) {
+      if (DosMatch(name, e.name)) found.push_back(std::move(e));
+    }
+    return found;
+  }
+
+  bool IsDir(std::string_view path) const override {
+    try {
+      struct stat st;
+      return sys_.Stat(HostPath(path), &st) == 0 && S_ISDIR(st.st_mode);
+    } catch (const DosError&) {
+      return false;
+    }
+  }
+
+  std::string ReadFile(std::string_view path) override {
+    std::string host = HostPath(path);
+    host::Fd fd(sys_, sys_.Open(host, O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) host::Fail(sys_, errno, host);
+    return host::ReadAll(sys_, fd.get(), host);
+  }
+
+  void AppendFile(std::string_view path, std::string_view bytes) override {
+    WriteHost(HostPath(path), O_APPEND, bytes);
+  }
+
+  void CreateFile(std::string_view path, std::string_view bytes) override {
+    WriteHost(HostPath(path), O_TRUNC, bytes);
+  }
+
+  void Delete(std::string_view path) override {
+    std::string host = HostPath(path);
+    struct stat st;
+    // DOS deletes files only; a directory of that name is not found.
+    if (sys_.Lstat(host, &st) == 0 && S_ISDIR(st.st_mode)) {
+      throw DosError(53, host + ": is a directory");
+    }
+    if (sys_.Unlink(host) != 0) host::Fail(sys_, errno, host);
+  }
+
+  void Rename(std::string_view from, std::string_view to) override {
+    Parsed pf = Parse(from), pt = Parse(to);
+    if (pf.drive != pt.drive) throw DosError(74, "rename across drives");
+    std::string hf = Resolve(pf), ht = Resolve(pt);
+    struct stat st;
+    if (sys_.Lstat(hf, &st) != 0) host::Fail(sys_, errno, hf);
+    // The target resolved without regard to case, so any existing spelling is found here.
+    if (sys_.Lstat(ht, &st) == 0) throw DosError(58, ht + ": already exists");
+    host::RenameNoReplace(sys_, hf, ht);
+  }
+
+  void MoveAcrossDrives(std::string_view from, std::string_view to) override {
+    std::string hf = HostPath(from);
+    std::string ht = HostPath(to);
+    struct stat st;
+    if (sys_.Stat(ht, &st) == 0 && S_ISDIR(st.st_mode)) ht = host::Join(ht, host::BaseName(hf));
+    MoveAcrossHost(sys_, hf, ht);
+  }
+
+  void MkDir(std::string_view path) override {
+    std::string host = HostPath(path);
+    if (sys_.Mkdir(host, 0777) != 0) host::Fail(sys_, errno, host);
+  }
+
+  std::unique_ptr<HeldFile> OpenHeld(std::string_view path) override {
+    std::string host = HostPath(path);
+    host::Fd fd(sys_, sys_.Open(host, O_RDWR | O_CLOEXEC));
+    if (!fd.ok()) host::Fail(sys_, errno, host);
+    struct stat st;
+    if (sys_.Fstat(fd.get(), &st) != 0) host::Fail(sys_, errno, host);
+    if (!S_ISREG(st.st_mode)) throw DosError(75, host + ": not a file");
+    // Root may open anything read-write; a file without write bits still counts as read-only.
+    if ((st.st_mode & 0222) == 0) throw DosError(70, host + ": read-only");
+    host::LockExclusive(sys_, fd.get(), host);
+    return std::make_unique<HeldFileImpl>(sys_, fd.Release(), host);
+  }
+
+  void WriteListSafely(std::string_view path, std::string_view loaded,
+                       std::string_view contents) override {
+    WriteListSafelyHost(sys_, HostPath(path), loaded, contents);
+  }
+
+ private:
+  struct Drive {
+    std::string root;
+    std::vector<std::string> cwd;  // host names of the components below the root
+  };
+  struct Parsed {
+    char drive;
+    std::vector<std::string> parts;  // below the root, "." and ".." applied
+  };
+
+  static char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+  const Drive* Find(char letter) const {
+    if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A']) return nullptr;
+    return &*drives_[letter - 'A'];
+  }
+
+  static std::string DosForm(char letter, const std::vector<std::string>& parts) {
+    std::string out{letter, ':', '\\'};
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i) out += '\\';
+      out += host::Upper(parts[i]);
+    }
+    return out;
+  }
+
+  // A drive that does not exist keeps its letter here; Resolve rejects it.
+  Parsed Parse(std::string_view path) const {
+    if (path.find('\0') != std::string_view::npos) throw DosError(64, "bad file name");
+    Parsed p{current_, {}};
+    if (path.size() >= 2 && path[1] == ':') {
+      p.drive = Up(path[0]);
+      path.remove_prefix(2);
+    }
+    const Drive* d = Find(p.drive);
+    if (d && (path.empty() || !IsSep(path[0]))) p.parts = d->cwd;
+    while (!path.empty()) {
+      size_t end = 0;
+      while (end < path.size() && !IsSep(path[end])) ++end;
+      std::string_view part = path.substr(0, end);
+      path.remove_prefix(end < path.size() ? end + 1 : end);
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!p.parts.empty()) p.parts.pop_back();
+        continue;
+      }
+      p.parts.emplace_back(part);
+    }
+    return p;
+  }
+
+  std::string Resolve(const Parsed& p, std::vector<std::string>* names = nullptr) const {
+    const Drive* d = Find(p.drive);
+    if (!d) throw DosError(68, std::string(1, p.drive) + ": no such drive");
+    std::string host = d->root;
+    bool found = true;
+    for (const std::string& part : p.parts) {
+      std::optional<std::string> name;
+      if (found) name = host::FindName(sys_, host, part);
+      found = name.has_value();
+      host = host::Join(host, found ? *name : part);
+      if (names) names->push_back(found ? *name : part);
+    }
+    return host;
+  }
+
+  std::vector<DosEntry> ListHost(const std::string& dir) const {
+    std::vector<std::string> names;
+    if (sys_.ReadDir(dir, &names) != 0) return {};
+    std::vector<DosEntry> out;
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+      if (!IsValid83(name)) continue;
+      std::string up = host::Upper(name);
+      if (seen.count(up)) continue;
+      std::string path = host::Join(dir, name);
+      struct stat st;
+      if (sys_.Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      seen.insert(up);
+      DosEntry e;
+      e.name = up;
+      e.host_name = name;
+      if ((st.st_mode & 0222) == 0 || sys_.Access(path, W_OK) != 0) e.attr = 0x01;
+      DosStamp stamp = ToDosStamp(st.st_mtime);
+      e.date = stamp.date;
+      e.time = stamp.time;
+      e.size = st.st_size;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+  void WriteHost(const std::string& host, int mode_flag, std::string_view bytes) {
+    host::Fd fd(sys_, sys_.Open(host, O_WRONLY | O_CREAT | O_CLOEXEC | mode_flag, 0666));
+    if (!fd.ok()) host::Fail(sys_, errno, host);
+    host::WriteAll(sys_, fd.get(), bytes, host);
+    fd.CloseChecked(host);
+  }
+
+  Sys& sys_;
+  std::array<std::optional<Drive>, 26> drives_;
+  char current_ = 'C';
+};
+
+}  // namespace
+
+std::unique_ptr<Dos> Dos::Create(Sys& sys, std::vector<DriveRoot> drives,
+                                 const std::string& cwd_host, std::string* error) {
+  auto dos = std::make_unique<DosImpl>(sys);
+  std::string cwd = cwd_host;
+  while (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
+  if (cwd.empty() || cwd[0] != '/' || !dos->Init(drives, cwd)) {
+    if (error) *error = "SKDRIVES: the working directory " + cwd_host + " is on no drive";
+    return nullptr;
+  }
+  return dos;
+}
+
+}  // namespace sk

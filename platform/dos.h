@@ -1,0 +1,129 @@
+// Drives, paths and files as the program sees them: drive letters, backslash paths, 8.3 names
+// in upper case, numeric error codes. Translates to the host file system.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace sk {
+
+class Sys;
+
+struct DriveRoot {
+  char letter;       // 'A'..'Z'
+  std::string root;  // absolute host directory
+};
+
+// Parses SKDRIVES ("C=/srv/bbs;D=/mnt/cdrom"). Null or empty gives one drive, C: at "/".
+// Malformed text returns nullopt and a one-line reason in *error.
+std::optional<std::vector<DriveRoot>> ParseDriveMap(const char* env, std::string* error);
+
+// A 1-8 character name, optionally a dot and 1-3 more, from A-Z a-z 0-9 ! # $ % & ' ( ) - @ ^ _ ` { } ~.
+bool IsValid83(std::string_view name);
+
+// DOS wildcard match (* and ?), name and extension separately, without regard to case;
+// "*.*" also matches a name without extension.
+bool DosMatch(std::string_view pattern, std::string_view name);
+
+// DOS date and time words of a moment, in local time; years before 1980 give 1 January 1980
+// 00:00:00, years after 2107 give 31 December 2107 23:59:58.
+struct DosStamp {
+  uint16_t date = 0;
+  uint16_t time = 0;
+};
+DosStamp ToDosStamp(int64_t unix_seconds);
+
+// One visible directory entry: a regular file (or a link to one) with a valid 8.3 name.
+struct DosEntry {
+  std::string name;       // upper case, as the program sees it
+  std::string host_name;  // as it stands on disk
+  uint8_t attr = 0;       // 0x01 read-only (not writable by us), 0x20 archive
+  uint16_t time = 0;      // DOS time word (local time)
+  uint16_t date = 0;      // DOS date word (1980-2107, clamped)
+  int64_t size = 0;
+};
+
+struct DiskSpace {
+  bool valid = false;
+  uint64_t bytes_per_cluster = 0;  // fragment size
+  uint64_t free_clusters = 0;      // blocks available to the user
+  uint64_t total_clusters = 0;
+};
+
+// A list file held open with exclusive access (record lock) until Close or destruction.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+  // The whole contents as loaded (bytes).
+  virtual std::string ReadAll() = 0;
+  virtual int64_t Size() = 0;
+  // Releases the lock and closes; safe to call twice.
+  virtual void Close() = 0;
+};
+
+class Dos {
+ public:
+  // cwd_host: the process's working directory at start. Fails (nullopt-like nullptr, *error set)
+  // when no drive contains it.
+  static std::unique_ptr<Dos> Create(Sys& sys, std::vector<DriveRoot> drives,
+                                     const std::string& cwd_host, std::string* error);
+  virtual ~Dos() = default;
+
+  // --- drives and current directories ---
+  virtual bool DriveExists(char letter) const = 0;
+  virtual char CurrentDrive() const = 0;
+  // Makes a drive current; an unknown letter changes nothing (as DOS).
+  virtual void SelectDrive(char letter) = 0;
+  // "C:\" for a root, "C:\BBS\FILES" below it, upper case; empty for a drive that does not exist.
+  virtual std::string CurrentDir(char letter) const = 0;
+  // Changes the current directory of the path's drive (not the current drive). Throws DosError.
+  virtual void ChDir(std::string_view path) = 0;
+  virtual DiskSpace Free(char letter) const = 0;
+  // Host path of the current directory of the current drive (where children start).
+  virtual std::string HostCwd() const = 0;
+
+  // --- paths ---
+  // Absolute DOS form of a path, upper case ("C:\BBS\X"); relative paths against their drive.
+  virtual std::string FullPath(std::string_view path) const = 0;
+  // Host path: each existing component matched without regard to case, others kept as written;
+  // never above the drive root. Throws DosError (drive that does not exist: 68).
+  virtual std::string HostPath(std::string_view path) const = 0;
+
+  // --- directory searches ---
+  // Visible entries of a directory in directory order (empty when it does not exist).
+  virtual std::vector<DosEntry> ListDir(std::string_view dir) const = 0;
+  // Entries matching a path whose last component may hold wildcards.
+  virtual std::vector<DosEntry> Find(std::string_view pattern) const = 0;
+  // True when a directory of that name exists.
+  virtual bool IsDir(std::string_view path) const = 0;
+
+  // --- files (all throw DosError) ---
+  virtual std::string ReadFile(std::string_view path) = 0;
+  // Appends bytes, creating the file when missing.
+  virtual void AppendFile(std::string_view path, std::string_view bytes) = 0;
+  virtual void CreateFile(std::string_view path, std::string_view bytes) = 0;
+  virtual void Delete(std::string_view path) = 0;
+  // Within one drive; never replaces an existing file (any letter case): 58.
+  virtual void Rename(std::string_view from, std::string_view to) = 0;
+  // Copies across drives to a temporary name, verifies, renames without replacing, then
+  // deletes the source. A copy that did not complete is removed and the source kept.
+  virtual void MoveAcrossDrives(std::string_view from, std::string_view to) = 0;
+  virtual void MkDir(std::string_view path) = 0;
+
+  // --- lists ---
+  // Opens read-write with exclusive access; 70 when locked elsewhere (record lock or flock)
+  // or not writable, 53 when missing.
+  virtual std::unique_ptr<HeldFile> OpenHeld(std::string_view path) = 0;
+  // Rewrites a list safely: lines appended on disk after `loaded` are kept after `contents`;
+  // any other change on disk is kept in a backup (list base name + ".BAK") first. Never leaves
+  // a truncated list; on failure the old list is whole and DosError is thrown.
+  virtual void WriteListSafely(std::string_view path, std::string_view loaded,
+                               std::string_view contents) = 0;
+};
+
+}  // namespace sk

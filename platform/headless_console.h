@@ -1,0 +1,47 @@
+// A console with no terminal behind it: keys come from a script, the screen is only the grid.
+#pragma once
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.h"
+
+namespace sk {
+
+// Thrown when the program waits for a key and the script has none left: a test fails, never hangs.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class HeadlessConsole : public Console {
+ public:
+  // Keys delivered one per wait, in order.
+  void Type(std::string_view script);
+  void Type(const Key& k) { keys_.push_back({k, false}); }
+  // Keys already waiting in the buffer: a poll sees them, and a key reader discards them.
+  void TypeAhead(std::string_view script);
+  size_t pending() const { return keys_.size(); }
+  int bells() const { return bells_; }
+  int suspends() const { return suspends_; }
+  // When set, the next wait (after the script ran out) reports a stop signal instead of failing.
+  void StopWhenEmpty() { stop_when_empty_ = true; }
+
+  Key Poll(const VScreen& screen) override;
+  Key Wait(const VScreen& screen) override;
+  void Bell() override { ++bells_; }
+  void Pause(const VScreen&, int) override {}
+  void Suspend() override { ++suspends_; }
+  void Resume(const VScreen&) override {}
+
+ private:
+  struct Pending {
+    Key key;
+    bool ahead;
+  };
+  std::deque<Pending> keys_;
+  int bells_ = 0;
+  int suspends_ = 0;
+  bool stop_when_empty_ = false;
+};
+
+}  // namespace sk

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace sk {
+
+struct Program;
+
+void EditDescription(Program& p);
+void InsertComment(Program& p);
+void RenameFile(Program& p);
+
+}  // namespace sk

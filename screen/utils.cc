@@ -1,0 +1,155 @@
+#include "screen/utils.h"
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "control/program.h"
+
+namespace sk {
+
+std::string PollKey(Program& p) { return p.con.Poll(p.scr); }
+
+void ReadKey(Program& p, bool store, bool upcase) {
+  while (!p.con.Poll(p.scr).empty()) {
+  }
+  std::string k = p.con.Wait(p.scr);
+  if (!store) return;
+  if (upcase) {
+    for (char& c : k) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  p.LastKey = k;
+}
+
+void ClearRect(Program& p, int top, int left, int bottom, int right) {
+  p.scr.Color(0, 0);
+  std::string blanks(static_cast<size_t>(right - left + 1), ' ');
+  for (int r = top; r <= bottom; ++r) p.scr.At(r, left, blanks);
+}
+
+void SetColor(Program& p, int fg, int bg, int mono_fg, int mono_bg) {
+  if (p.Mono) {
+    p.scr.Color(mono_fg, mono_bg);
+  } else {
+    p.scr.Color(fg, bg);
+  }
+}
+
+void ClearListArea(Program& p) {
+  SetColor(p, 7, 1, 7, 0);
+  std::string blanks(80, ' ');
+  for (int r = 5; r <= 24; ++r) p.scr.At(r, 1, blanks);
+}
+
+void DrawBox(Program& p, int row, int col, std::initializer_list<std::string_view> lines) {
+  for (auto line : lines) p.scr.AtU(row++, col, line);
+}
+
+long FreeTextStorage(const Program& p) {
+  long used = static_cast<long>(p.ed.Clipboard.size());
+  for (const auto& e : p.store.Entries) used += static_cast<long>(e.Line.size());
+  return kTextStorageBudget - used;
+}
+
+namespace {
+
+// The stack allowance whose unused part the memory report shows.
+constexpr long kStackAllowance = 524288;
+const char* g_stack_base = nullptr;
+
+long UnusedStack() {
+  char here;
+  if (!g_stack_base) return kStackAllowance;
+  long used = static_cast<long>(g_stack_base - &here);
+  if (used < 0) used = -used;
+  return used > kStackAllowance ? 0 : kStackAllowance - used;
+}
+
+// Room for data tables: a fixed allowance less the record and area tables.
+constexpr long kTablePool = 655360;
+long FreeTableSpace(const Program& p) {
+  long used = static_cast<long>(p.store.Entries.capacity() * sizeof(Entry) + sizeof(Settings));
+  return used > kTablePool ? 0 : kTablePool - used;
+}
+
+}  // namespace
+
+void MarkStackBase(const char* base) { g_stack_base = base; }
+
+void ShowMemory(Program& p) {
+  p.scr.Color(3, 0);
+  p.scr.At(8, 14, std::string(54, ' '));
+  DrawBox(p, 9, 14,
+          {"             Available  Memory                        ",
+           "        ─────────────────────────                     ",
+           "  Largest Available NonString Array (Far).....        ",
+           "  Space Available for String Storage (Near)...        ",
+           "  Unused Stack Space Available................        "});
+  p.scr.At(14, 14, std::string(54, ' '));
+  p.scr.At(11, 61, FmtInt(FreeTableSpace(p), 6));
+  p.scr.At(12, 61, FmtInt(FreeTextStorage(p), 6));
+  p.scr.At(13, 61, FmtInt(UnusedStack(), 6));
+  ReadKey(p, false, false);
+}
+
+std::string FmtInt(long long value, int width) {
+  std::string s = std::to_string(value);
+  if (static_cast<int>(s.size()) <= width) return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+  static const char kSuffix[] = "KMGTPE";
+  double v = static_cast<double>(value);
+  for (int i = 0; kSuffix[i]; ++i) {
+    v /= 1000.0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*.0f%c", width - 1, std::floor(v), kSuffix[i]);
+    if (static_cast<int>(std::string(buf).size()) <= width) return buf;
+  }
+  return std::string(static_cast<size_t>(width), '*');
+}
+
+std::string FmtFixed(double value, int int_digits, int decimals) {
+  int width = int_digits + (decimals > 0 ? decimals + 1 : 0);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
+  if (static_cast<int>(std::string(buf).size()) <= width) return buf;
+  return FmtInt(std::llround(std::floor(value)), width);
+}
+
+std::string Pad(std::string_view s, size_t width) {
+  std::string out(s.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string RTrim(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string LTrim(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return std::string(s.substr(i));
+}
+
+std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+std::string ShortPath(std::string_view path) {
+  if (path.size() <= 24) return std::string(path);
+  return std::string(path.substr(0, 3)) + "..." + std::string(path.substr(path.size() - 18));
+}
+
+}  // namespace sk

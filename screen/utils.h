@@ -1,0 +1,46 @@
+// Shared screen routines: the key reader, blankers, the memory report, colours and formats.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace sk {
+
+struct Program;
+
+// Discards type-ahead, waits for a key; stores it in LastKey (upper-cased when asked).
+void ReadKey(Program& p, bool store, bool upcase);
+// Reads the keyboard without waiting; an empty key when nothing waits.
+std::string PollKey(Program& p);
+// Blanks a rectangle in black on black (box shadows).
+void ClearRect(Program& p, int top, int left, int bottom, int right);
+// Blanks rows 5 to 24.
+void ClearListArea(Program& p);
+// The memory report box; waits for a key.
+void ShowMemory(Program& p);
+// Colour with a monochrome alternative.
+void SetColor(Program& p, int fg, int bg, int mono_fg, int mono_bg);
+// Writes pre-composed box lines (UTF-8 literals) one under the other at a column.
+void DrawBox(Program& p, int row, int col, std::initializer_list<std::string_view> lines);
+
+// Bytes held by list lines count against this text-storage budget (the memory check).
+constexpr long kTextStorageBudget = 960000;
+long FreeTextStorage(const Program& p);
+
+// Right-aligned integer in a fixed width ("###"); a value too wide keeps the width with a
+// K/M/G suffix (1000s) rather than shifting columns or showing a wrong number.
+std::string FmtInt(long long value, int width);
+// A fixed-point figure ("###.#": int_digits 3, decimals 1), same rule for values too wide.
+std::string FmtFixed(double value, int int_digits, int decimals);
+// Pads or cuts a text to a width.
+std::string Pad(std::string_view s, size_t width);
+// Removes trailing (and, for Trim, leading) blanks.
+std::string RTrim(std::string_view s);
+std::string LTrim(std::string_view s);
+std::string Trim(std::string_view s);
+std::string Upper(std::string_view s);
+// Rounds a half to the even integer, as screen centring does.
+int RoundHalfEven(double v);
+// A path shown in 24 columns: whole when it fits, else first 3, "...", last 18.
+std::string ShortPath(std::string_view path);
+
+}  // namespace sk

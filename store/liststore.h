@@ -1,0 +1,57 @@
+// The loaded file list: the record table and the list-wide state.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace sk {
+
+constexpr int kMaxRecords = 800;
+// The line of an entry removed by delete or move until CompactList takes it out.
+inline constexpr const char* kDeletedLine = "!del!";
+inline constexpr const char* kCommentText = "Comment ";
+inline constexpr const char* kNoFileText = "No File!";
+
+struct FileRecord {
+  std::string DateText;  // "mm-dd-yy", "Comment " or "No File!"; empty when cleared
+  int64_t Size = 0;
+  bool Tagged = false;
+  int32_t DateKey = 0;  // yymmdd
+
+  bool IsComment() const { return DateText == kCommentText; }
+  bool IsMissing() const { return DateText == kNoFileText; }
+  bool IsFile() const { return !DateText.empty() && !IsComment() && !IsMissing(); }
+};
+
+struct Entry {
+  std::string Line;  // CP437 bytes, as read
+  FileRecord Rec;
+};
+
+struct ListStore {
+  // Entries 1..RecordCount live at index 0..RecordCount-1.
+  std::vector<Entry> Entries;
+  int RecordCount() const { return static_cast<int>(Entries.size()); }
+  Entry& At(int i) { return Entries[static_cast<size_t>(i - 1)]; }
+  const Entry& At(int i) const { return Entries[static_cast<size_t>(i - 1)]; }
+
+  int64_t TotalBytes = 0;
+  int MissingCount = 0;
+  int TaggedCount = 0;
+  int64_t TaggedBytes = 0;
+  int ListKind = 1;  // 1 main list, 2 private uploads
+  std::string CurrentDir;
+  bool ListModified = false;
+  bool LoadAborted = false;
+  bool OrphanSearchMode = false;
+
+  // The list file held open with exclusive access while loaded, and its contents as loaded
+  // (the save compares the file on disk with them).
+  std::unique_ptr<HeldFile> Held;
+  std::string LoadedBytes;
+};
+
+}  // namespace sk

@@ -1,0 +1,20 @@
+// Loading a file list into the record table.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sk {
+
+struct Program;
+
+// Loads ListNames(ListKind) from CurrentDir and holds it locked; FailFlag when it was locked.
+void LoadList(Program& p);
+// The reload box, then a quiet load.
+void ReloadList(Program& p);
+// "mm-dd-yy" (month blank-filled) to yymmdd.
+int32_t DateKeyOf(std::string_view date_text);
+// The full DOS path of a file in a directory ("C:" + "X" gives "C:\X").
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+}  // namespace sk

@@ -1,0 +1,10 @@
+#include "tools/locate.h"
+
+#include "control/program.h"
+
+namespace sk {
+
+void LocateString(Program&) {}
+void LocateAgain(Program&) {}
+
+}  // namespace sk
