@@ -23,7 +23,8 @@ struct DriveRoot {
 // Malformed text returns nullopt and a one-line reason in *error.
 std::optional<std::vector<DriveRoot>> ParseDriveMap(const char* env, std::string* error);
 
-// A 1-8 character name, optionally a dot and 1-3 more, from A-Z a-z 0-9 ! # $ % & ' ( ) - @ ^ _ ` { } ~.
+// A 1-8 character name, optionally a dot and 1-3 more, each from A-Z a-z 0-9 and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~.
 bool IsValid83(std::string_view name);
 
 // DOS wildcard match (* and ?), name and extension separately, without regard to case;

@@ -46,9 +46,11 @@ ssize_t FaultySys::Pread(int fd, void* buf, size_t n, off_t at) {
   SK_PASS(SysOp::kPread, Pread(fd, buf, n, at));
 }
 ssize_t FaultySys::Write(int fd, const void* buf, size_t n) {
+  if (write_limit_ && n > write_limit_) n = write_limit_;
   SK_PASS(SysOp::kWrite, Write(fd, buf, n));
 }
 ssize_t FaultySys::Pwrite(int fd, const void* buf, size_t n, off_t at) {
+  if (write_limit_ && n > write_limit_) n = write_limit_;
   SK_PASS(SysOp::kPwrite, Pwrite(fd, buf, n, at));
 }
 int FaultySys::Fsync(int fd) { SK_PASS(SysOp::kFsync, Fsync(fd)); }

@@ -19,8 +19,10 @@ class FaultySys : public Sys {
  public:
   explicit FaultySys(Sys& inner) : inner_(inner) { counted_.set(); }
 
-  // The nth counted call (from 1) fails with err, once; 0 disables.
-  void FailAt(int n, int err) { fail_at_ = n, err_ = err, fired_ = false; }
+  // The nth counted call from now (from 1) fails with err, once; 0 disables.
+  void FailAt(int n, int err) { count_ = 0, fail_at_ = n, err_ = err, fired_ = false; }
+  // Every write stores at most this many bytes (short writes); 0 lifts the limit.
+  void LimitWrites(size_t max_bytes) { write_limit_ = max_bytes; }
   // Counts only these kinds of calls (all by default); the others always pass.
   void CountOnly(std::initializer_list<SysOp> ops);
   // Counts every call that changes the world or can report a write failure: opens, writes,
@@ -72,6 +74,7 @@ class FaultySys : public Sys {
   int fail_at_ = 0;
   int err_ = 0;
   bool fired_ = false;
+  size_t write_limit_ = 0;
   SysOp fired_op_ = SysOp::kCount;
 };
 

@@ -59,9 +59,15 @@ void Fail(Sys& sys, int err, const std::string& path) {
 std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::string_view name) {
   struct stat st;
   if (name.empty()) return std::nullopt;
-  if (sys.Lstat(Join(dir, name), &st) == 0) return std::string(name);
+  std::string exact = Join(dir, name);
+  if (sys.Lstat(exact, &st) == 0) return std::string(name);
+  if (errno != ENOENT) Fail(sys, errno, exact);
   std::vector<std::string> names;
-  if (sys.ReadDir(dir, &names) != 0) return std::nullopt;
+  if (sys.ReadDir(dir, &names) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    // A directory that cannot be read might hold the name in another case.
+    Fail(sys, errno, dir);
+  }
   std::string want = Upper(name);
   for (const std::string& n : names) {
     if (Upper(n) == want) return n;

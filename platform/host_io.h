@@ -43,7 +43,7 @@ std::string BaseName(const std::string& path);
 [[noreturn]] void Fail(Sys& sys, int err, const std::string& path);
 
 // The name in dir that `name` stands for: an exact match wins, else the first entry equal
-// when both are upper-cased; nullopt when there is none.
+// when both are upper-cased; nullopt when there is none. Throws when dir cannot be searched.
 std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::string_view name);
 
 // Whole contents from offset 0.

@@ -2,7 +2,6 @@
 
 #include <curses.h>
 
-#include <array>
 #include <unordered_map>
 
 #include "platform/cp437.h"

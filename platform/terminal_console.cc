@@ -94,8 +94,6 @@ void Emit(std::string_view seq) {
   WriteAll(STDOUT_FILENO, seq);
 }
 
-void AtExitRestore();
-
 }  // namespace
 
 struct TerminalConsole::State {
@@ -124,18 +122,14 @@ struct TerminalConsole::State {
   void Restore();
 };
 
-namespace {
+TerminalConsole::State* TerminalConsole::active_ = nullptr;
 
-TerminalConsole::State* g_active = nullptr;
-
-void AtExitRestore() {
-  if (g_active) g_active->Restore();
+void TerminalConsole::RestoreAtExit() {
+  if (active_) active_->Restore();
 }
 
-}  // namespace
-
 std::unique_ptr<TerminalConsole> TerminalConsole::Start() {
-  if (g_active) throw std::runtime_error("the terminal is already in use");
+  if (active_) throw std::runtime_error("the terminal is already in use");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
@@ -158,9 +152,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start() {
   InstallStopHandlers();
   ArmFatalRestore(STDOUT_FILENO, reset, have_modes ? &shell_modes : nullptr);
   static bool hooked = false;
-  if (!hooked) hooked = std::atexit(AtExitRestore) == 0;
+  if (!hooked) hooked = std::atexit(RestoreAtExit) == 0;
 
-  g_active = s.get();
+  active_ = s.get();
   return std::unique_ptr<TerminalConsole>(new TerminalConsole(std::move(s)));
 }
 
@@ -168,7 +162,7 @@ TerminalConsole::TerminalConsole(std::unique_ptr<State> state) : s_(std::move(st
 
 TerminalConsole::~TerminalConsole() {
   s_->Restore();
-  if (g_active == s_.get()) g_active = nullptr;
+  if (active_ == s_.get()) active_ = nullptr;
 }
 
 void TerminalConsole::State::Setup() {

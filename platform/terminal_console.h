@@ -23,10 +23,12 @@ class TerminalConsole : public Console {
   void Suspend() override;
   void Resume(const VScreen& screen) override;
 
-  struct State;
-
  private:
+  struct State;
   explicit TerminalConsole(std::unique_ptr<State> state);
+  // exit() skips destructors; the terminal must still be given back.
+  static void RestoreAtExit();
+  static State* active_;
   std::unique_ptr<State> s_;
 };
 

@@ -75,7 +75,8 @@ void PaintTop(Program& p) {
   if (mb < 1000) {
     p.scr.Print("Free " + FmtFixed(mb, 3, 1) + " MB ", true);
   } else {
-    p.scr.Print("Free  " + FmtInt(std::llround(mb), 4) + " MB ", true);
+    // "Free  ####": the blank before the figure gives room for a fifth digit.
+    p.scr.Print("Free " + FmtInt(std::llround(mb), 5) + " MB ", true);
   }
 }
 

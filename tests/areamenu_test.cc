@@ -23,17 +23,17 @@ TEST(MainScreen, PaintsTitleDriveGridAndBar) {
   ASSERT_TRUE(f.Show("")) << f.Dump();
   EXPECT_EQ(f.Row(1), "  ╔════════════════════════════════════════╗     ┌──────────────────────────┐   ");
   EXPECT_EQ(f.Text(2, 5, 38), " ┌────────[ Sorrelwick.BBS ]────────┐ ");
-  EXPECT_EQ(f.Text(4, 5, 38), " └─── Version 1.00 ──── 07/04/94───┘ ");
+  EXPECT_EQ(f.Text(4, 5, 38), " └─── Version 1.00 ──── 07/04/94 ───┘ ");
   EXPECT_EQ(f.Text(2, 52, 9), " Drive C:");
   EXPECT_EQ(f.Text(2, 61, 6), "▌Free ");
-  EXPECT_EQ(f.Text(2, 70, 4), " MB ");
+  EXPECT_EQ(f.Text(2, 72, 4), " MB ");
   EXPECT_EQ(f.Text(4, 52, 24), "C:\\FILES\\UPLOADS        ");
   EXPECT_EQ(f.Row(6), " ┌──────────┬──────────┬──────────┬──────────┬──────────┬──────────┬──────────┐ ");
   EXPECT_EQ(f.Text(7, 1, 24), " │ UPLOADS  │          │");
   EXPECT_EQ(f.Text(8, 4, 8), "C:      ");
   EXPECT_EQ(f.Text(9, 4, 8), "A_VERY_L");
   EXPECT_EQ(f.Row(25),
-            "  ←→ ↕│Home/End│TAB│Enter│MkDir│OrphanSearch│LocateString│Edit Config│DOS     ");
+            "  ←→ ↕│Home/End│TAB│Enter│MkDir│OrphanSearch│LocateString│Edit Config│DOS       ");
   // The cursor cell, an ordinary cell, a hot letter of the bar.
   EXPECT_EQ(f.Color(7, 4), std::make_pair(15, 5));
   EXPECT_EQ(f.Color(8, 4), std::make_pair(7, 1));
@@ -140,7 +140,7 @@ TEST(ClosingScreen, PaintsTheBoxAndRestoresTheStartDirectory) {
   EXPECT_EQ(f.Text(9, 12, 54), " ╟──────────────────────────────────────────────────╢ ");
   EXPECT_EQ(f.Text(16, 12, 54), " ╚══════════════════════════════════════════════════╝ ");
   EXPECT_EQ(f.Color(4, 68), std::make_pair(1, 1));
-  EXPECT_EQ(f.Color(15, 14), std::make_pair(2, 2));
+  EXPECT_EQ(f.Color(15, 66), std::make_pair(2, 2));
   EXPECT_EQ(f.Color(7, 30), std::make_pair(15, 4));
   EXPECT_TRUE(f.screen().cursor_visible());
   EXPECT_EQ(f.screen().row(), 18);
@@ -153,7 +153,7 @@ TEST(MemoryReport, ShowsThreeByteCountsAndRepaintsTheGrid) {
   f.Config({"C:\\BBS"});
   ASSERT_TRUE(f.Show("A-C"));
   EXPECT_EQ(f.Text(9, 14, 54), "             Available  Memory                        ");
-  EXPECT_EQ(f.Text(11, 14, 47), "  Largest Available NonString Array (Far).....");
+  EXPECT_EQ(f.Text(11, 14, 46), "  Largest Available NonString Array (Far).....");
   for (int row : {11, 12, 13}) {
     std::string figure = f.Text(row, 61, 6);
     EXPECT_NE(figure.find_first_of("0123456789"), std::string::npos) << figure;

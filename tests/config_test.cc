@@ -124,9 +124,12 @@ TEST(Config, KeyCommandLines) {
   EXPECT_EQ(s.FKeyCommands[6].Title, "Title only");
   EXPECT_EQ(s.FKeyCommands[6].Command, "");
   // A reload keeps Alt-key commands the file no longer sets; function keys are cleared.
-  Settings r = Load(f, {"C:\\BBS"});
+  f.Config({"C:\\BBS"});
+  LoadConfig(f.program());
+  const Settings& r = f.program().cfg;
   EXPECT_EQ(r.FKeyCommands[3].Command, "");
   EXPECT_EQ(r.AltKeyCommands[1].Command, "ls");
+  EXPECT_EQ(r.AreaCount, 1);
 }
 
 TEST(Config, TooManyAreasStopsTheReading) {
@@ -137,7 +140,7 @@ TEST(Config, TooManyAreasStopsTheReading) {
   f.Config(lines);
   ASSERT_TRUE(f.Show(""));
   EXPECT_EQ(f.Text(12, 20, 41), " ║ There are more than 238 Directories ║ ");
-  EXPECT_EQ(f.Text(13, 20, 41), " ║  listed in SK100.CNF    - Only the  ║ ");
+  EXPECT_EQ(f.Text(13, 20, 41), " ║  listed in  SK100.CNF   - Only the  ║ ");
   EXPECT_EQ(f.Text(14, 20, 41), " ║ first 238 listed will be processed! ║ ");
   ASSERT_TRUE(f.Show("x"));
   EXPECT_EQ(f.program().cfg.AreaCount, 238);
@@ -168,7 +171,7 @@ TEST(Config, NotFoundScreenThenEnd) {
   g.Start("");
   EXPECT_TRUE(g.RunUntilWait());
   EXPECT_EQ(g.Text(9, 20, 40), " ║       Config File  Not Found       ║ ");
-  EXPECT_EQ(g.Text(13, 20, 40), " ║    Directory where SK100.CNF       ║ ");
+  EXPECT_EQ(g.Text(13, 20, 40), " ║    Directory where  SK100.CNF      ║ ");
   EXPECT_EQ(g.Text(20, 20, 40), " ║    SK100.CNF    (Ex. C:\\BBS\\UTIL)  ║ ");
 }
 

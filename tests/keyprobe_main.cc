@@ -1,8 +1,8 @@
 // Shows each decoded key on a real terminal, so tests can drive the terminal console from tmux.
 // Row 1 reads "K<count> <code>" or "K<count> 0 <scan>"; row 2 the process id.
 // Commands: q ends, x calls exit(4), a aborts, s runs a child that scribbles on the screen,
-// h toggles the cursor, i toggles its shape, e leaves the text position at column 81,
-// p polls until a key comes. A stop signal ends with status 3.
+// b sounds the tone, h toggles the cursor, i toggles its shape, e leaves the text position at
+// column 81, p polls until a key comes. A stop signal ends with status 3.
 #include <unistd.h>
 
 #include <cstdio>
@@ -72,6 +72,7 @@ int main() {
       if (k == "q") return 0;
       if (k == "x") std::exit(4);
       if (k == "a") std::abort();
+      if (k == "b") con->Bell();
       if (k == "h") s.ShowCursor(!s.cursor_visible());
       if (k == "i") {
         bool block = s.cursor_shape() == sk::CursorShape::kBlock;

@@ -153,7 +153,7 @@ TEST_F(ProbeTest, GlyphsColoursAndCursor) {
   }
 }
 
-TEST_F(ProbeTest, CursorFollowsTheScreen) {
+TEST_F(ProbeTest, CursorAndTone) {
   SKIP_WITHOUT_TMUX();
   StartProbe();
   ExpectKey("e", false, "101");
@@ -167,6 +167,9 @@ TEST_F(ProbeTest, CursorFollowsTheScreen) {
   EXPECT_TRUE(tmux_->WaitForOutput("\x1b[2 q")) << "block cursor";
   ExpectKey("i", false, "105");
   EXPECT_TRUE(tmux_->WaitForOutput("\x1b[4 q")) << "underline cursor";
+
+  ExpectKey("b", false, "98");
+  EXPECT_TRUE(tmux_->WaitForOutput("\a")) << "the tone";
 
   ExpectKey("h", false, "104");
   EXPECT_FALSE(tmux_->GetCursor().visible);

@@ -2,9 +2,9 @@
 // the object.
 //
 //   TempTree tree({{"FILES/FILES.BBS", "A.ZIP  one\r\n"},
-//                  {"FILES/A.ZIP", "zip", .mtime = 315532800},
+//                  {.path = "FILES/A.ZIP", .contents = "zip", .mtime = 315532800},
 //                  {"FILES/OLD/"},
-//                  {"FILES/L.ZIP", "", .link_to = "A.ZIP"}});
+//                  {.path = "FILES/L.ZIP", .link_to = "A.ZIP"}});
 //   dos = Dos::Create(sys, {{'C', tree.root()}}, tree.Path("FILES"), &error);
 #pragma once
 #include <cstdint>
