@@ -82,14 +82,16 @@ class Dos {
   virtual void SelectDrive(char letter) = 0;
   // "C:\" for a root, "C:\BBS\FILES" below it, upper case; empty for a drive that does not exist.
   virtual std::string CurrentDir(char letter) const = 0;
-  // Changes the current directory of the path's drive (not the current drive). Throws DosError.
+  // Changes the current directory of the path's drive (not the current drive). Throws DosError:
+  // 76 when the directory does not exist or is a file, 68 for a drive that does not exist.
   virtual void ChDir(std::string_view path) = 0;
   virtual DiskSpace Free(char letter) const = 0;
   // Host path of the current directory of the current drive (where children start).
   virtual std::string HostCwd() const = 0;
 
   // --- paths ---
-  // Absolute DOS form of a path, upper case ("C:\BBS\X"); relative paths against their drive.
+  // Absolute DOS form of a path, upper case ("C:\BBS\X"); relative paths against their drive
+  // (a drive that does not exist counts from its root).
   virtual std::string FullPath(std::string_view path) const = 0;
   // Host path: each existing component matched without regard to case, others kept as written;
   // never above the drive root. Throws DosError (drive that does not exist: 68).
@@ -98,31 +100,38 @@ class Dos {
   // --- directory searches ---
   // Visible entries of a directory in directory order (empty when it does not exist).
   virtual std::vector<DosEntry> ListDir(std::string_view dir) const = 0;
-  // Entries matching a path whose last component may hold wildcards.
+  // Entries matching a path whose last component may hold wildcards; blanks after the pattern
+  // do not count, a plain name matches without regard to case.
   virtual std::vector<DosEntry> Find(std::string_view pattern) const = 0;
   // True when a directory of that name exists.
   virtual bool IsDir(std::string_view path) const = 0;
 
-  // --- files (all throw DosError) ---
+  // --- files (all throw DosError; a directory where a file is meant: 75) ---
   virtual std::string ReadFile(std::string_view path) = 0;
   // Appends bytes, creating the file when missing.
   virtual void AppendFile(std::string_view path, std::string_view bytes) = 0;
   virtual void CreateFile(std::string_view path, std::string_view bytes) = 0;
+  // Deletes a file; a directory of that name is not found (53).
   virtual void Delete(std::string_view path) = 0;
   // Within one drive; never replaces an existing file (any letter case): 58.
   virtual void Rename(std::string_view from, std::string_view to) = 0;
-  // Copies across drives to a temporary name, verifies, renames without replacing, then
-  // deletes the source. A copy that did not complete is removed and the source kept.
+  // Copies across drives to a hidden temporary name, verifies, renames without replacing (58
+  // for any letter case), then deletes the source. A copy that did not complete is removed and
+  // the source kept. A `to` that is a directory receives the file under its own name.
   virtual void MoveAcrossDrives(std::string_view from, std::string_view to) = 0;
   virtual void MkDir(std::string_view path) = 0;
 
   // --- lists ---
   // Opens read-write with exclusive access; 70 when locked elsewhere (record lock or flock)
-  // or not writable, 53 when missing.
+  // or not writable (no write permission bits count too, even for root), 53 when missing,
+  // 75 for a directory.
   virtual std::unique_ptr<HeldFile> OpenHeld(std::string_view path) = 0;
   // Rewrites a list safely: lines appended on disk after `loaded` are kept after `contents`;
   // any other change on disk is kept in a backup (list base name + ".BAK") first. Never leaves
-  // a truncated list; on failure the old list is whole and DosError is thrown.
+  // a truncated list; on failure the old list is whole and DosError is thrown. Call it after
+  // closing the HeldFile: the list is locked again while it is read and replaced (70 when
+  // another program took it meanwhile). A list that is a hard or symbolic link is rewritten in
+  // place, its old contents first saved in the .BAK file.
   virtual void WriteListSafely(std::string_view path, std::string_view loaded,
                                std::string_view contents) = 0;
 };

@@ -62,7 +62,6 @@ class FaultySys : public Sys {
   int Link(const std::string& from, const std::string& to) override;
   int RealPath(const std::string& path, std::string* out) override;
   int MkdTemp(std::string* templ) override;
-  std::string GetCwd() override { return inner_.GetCwd(); }
 
  private:
   // True when this call is the one to fail (errno is then set).

@@ -91,8 +91,8 @@ void WriteAll(Sys& sys, int fd, std::string_view bytes, const std::string& path,
   while (done < bytes.size()) {
     const char* p = bytes.data() + done;
     size_t left = bytes.size() - done;
-    ssize_t n = at < 0 ? sys.Write(fd, p, left)
-                       : sys.Pwrite(fd, p, left, at + static_cast<off_t>(done));
+    ssize_t n =
+        at < 0 ? sys.Write(fd, p, left) : sys.Pwrite(fd, p, left, at + static_cast<off_t>(done));
     if (n < 0) Fail(sys, errno, path);
     // A write that stores nothing without an error means the device is full.
     if (n == 0) ThrowErrno(ENOSPC, path);

@@ -131,9 +131,5 @@ int RealSys::MkdTemp(std::string* templ) {
   *templ = buf;
   return 0;
 }
-std::string RealSys::GetCwd() {
-  std::unique_ptr<char, void (*)(void*)> r(::getcwd(nullptr, 0), ::free);
-  return r ? std::string(r.get()) : std::string();
-}
 
 }  // namespace sk

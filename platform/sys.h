@@ -85,8 +85,6 @@ class Sys {
   virtual int RealPath(const std::string& path, std::string* out) = 0;
   // Creates a fresh directory from a template ending in "XXXXXX".
   virtual int MkdTemp(std::string* templ) = 0;
-  // The process's working directory (empty when it cannot be read).
-  virtual std::string GetCwd() = 0;
 };
 
 // The host's own calls.
@@ -121,7 +119,6 @@ class RealSys : public Sys {
   int Link(const std::string& from, const std::string& to) override;
   int RealPath(const std::string& path, std::string* out) override;
   int MkdTemp(std::string* templ) override;
-  std::string GetCwd() override;
 };
 
 }  // namespace sk

@@ -31,8 +31,10 @@ std::string ProbeCommand() {
 
 class ProbeTest : public ::testing::Test {
  protected:
-  void StartProbe(const std::string& term = "tmux-256color") {
-    tmux_ = std::make_unique<TmuxSession>(ProbeCommand(), ForTerm(term));
+  void StartProbe(const std::string& term = "tmux-256color", const std::string& locale = "") {
+    Options o = ForTerm(term);
+    if (!locale.empty()) o.env += " " + locale;
+    tmux_ = std::make_unique<TmuxSession>(ProbeCommand(), o);
     ASSERT_TRUE(tmux_->WaitFor("PID ")) << tmux_->Screen();
   }
   int ProbePid() { return std::stoi(tmux_->Row(2).substr(4)); }
@@ -135,13 +137,15 @@ TEST_F(ProbeTest, GlyphsColoursAndCursor) {
   SKIP_WITHOUT_TMUX();
   struct Case {
     const char* term;
+    const char* locale;
     const char* glyph_row;  // row 3 with colours: fg 14 on bg 1
   } cases[] = {
-      {"tmux-256color", "\x1b[93m\x1b[44m►╔∙"},
-      {"screen", "\x1b[1m\x1b[33m\x1b[44m►╔∙"},
+      {"tmux-256color", "", "\x1b[93m\x1b[44m►╔∙"},
+      // Eight colours, and a locale that is not UTF-8.
+      {"screen", "LC_ALL=C", "\x1b[1m\x1b[33m\x1b[44m►╔∙"},
   };
   for (const Case& c : cases) {
-    StartProbe(c.term);
+    StartProbe(c.term, c.locale);
     std::string screen = tmux_->Screen(true);
     EXPECT_NE(screen.find(c.glyph_row), std::string::npos) << c.term << "\n" << screen;
     EXPECT_NE(screen.find("\x1b[5m\x1b[31mB"), std::string::npos) << c.term << "\n" << screen;
@@ -209,6 +213,16 @@ TEST_F(ProbeTest, PollReturnsAtOnceWhenNothingWaits) {
   ASSERT_TRUE(tmux_->WaitFor("POLLING"));
   tmux_->Keys("F1");
   EXPECT_TRUE(tmux_->WaitFor("P 0 59 after empty")) << tmux_->Screen();
+}
+
+TEST_F(ProbeTest, PaneReportsTheExitStatus) {
+  SKIP_WITHOUT_TMUX();
+  TmuxSession tmux(SK_KEYPROBE, ForTerm("tmux-256color"));
+  ASSERT_TRUE(tmux.WaitFor("PID ")) << tmux.Screen();
+  EXPECT_EQ(tmux.DeadStatus(), std::nullopt);
+  tmux.Keys("x");
+  ASSERT_TRUE(tmux.WaitDead());
+  EXPECT_EQ(tmux.DeadStatus(), 4);
 }
 
 // Every way out leaves the terminal as the shell needs it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/program.h"
+#include "platform/faulty_sys.h"
 #include "platform/headless_console.h"
 #include "platform/sys.h"
 
@@ -64,6 +65,10 @@ class Fixture {
   // The whole screen, one line per row, for failure messages.
   std::string Dump() const;
 
+  // The program's file layer: passes every call through until a test arms a fault
+  // (faults().FailAt(n, ENOSPC)).
+  FaultySys& faults() { return faulty_; }
+
   // Environment variables the program will see (SKCNF, SKPRINTER...).
   std::map<std::string, std::string> vars;
 
@@ -71,6 +76,7 @@ class Fixture {
   std::string root_;
   int status_ = -1;
   RealSys sys_;
+  FaultySys faulty_{sys_};
   HeadlessConsole console_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Program> program_;

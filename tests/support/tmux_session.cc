@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -101,11 +100,11 @@ bool TmuxSession::Available() {
 }
 
 TmuxSession::TmuxSession(const std::string& command, const Options& options) {
-  static std::atomic<int> counter{0};
-  socket_ = "sk100-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   char dir[] = "/tmp/sk100-tmux-XXXXXX";
   if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp failed");
   dir_ = dir;
+  // A socket of its own in the test's directory: a server per test, and nothing left behind.
+  socket_ = dir_ + "/socket";
   std::string conf = dir_ + "/tmux.conf";
   std::ofstream(conf) << "set -g default-terminal \"" << options.term << "\"\n"
                       << "set -sg escape-time 0\n"
@@ -123,7 +122,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"tmux", "-u", "-L", socket_};
+  std::vector<std::string> argv = {"tmux", "-u", "-S", socket_};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv);
 }
@@ -199,7 +198,10 @@ std::optional<int> TmuxSession::DeadStatus() {
 }
 
 bool TmuxSession::WaitDead(int timeout_ms) {
-  return PollUntil([&] { return Format("#{pane_dead}") == "1"; }, timeout_ms);
+  // tmux marks the pane dead when the terminal closes, and learns how it ended a little later.
+  return PollUntil(
+      [&] { return Format("#{pane_dead}#{pane_dead_status}#{pane_dead_signal}").size() > 1; },
+      timeout_ms);
 }
 
 void TmuxSession::Resize(int cols, int rows) {

@@ -21,7 +21,8 @@ class TmuxSession {
   // Whether a tmux binary can be run (tests GTEST_SKIP without it).
   static bool Available();
 
-  // Starts one tmux server of its own, with one 80 x 25 pane running the shell command.
+  // Starts a tmux server of its own (socket in a fresh temporary directory) with one pane
+  // running the shell command.
   explicit TmuxSession(const std::string& command) : TmuxSession(command, Options{}) {}
   TmuxSession(const std::string& command, const Options& options);
   // Kills the server and removes its files.
@@ -52,7 +53,7 @@ class TmuxSession {
   int Pid();
   // The exit status once the command has ended (nullopt while it runs, or if a signal ended it).
   std::optional<int> DeadStatus();
-  // Polls until the command has ended; false after the timeout.
+  // Polls until the command has ended and tmux knows how; false after the timeout.
   bool WaitDead(int timeout_ms = 3000);
   void Resize(int cols, int rows);
 

@@ -1,0 +1,241 @@
+// Opening an area: loading its list into the record table, the messages, the held lock.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "control/sk100.h"
+#include "store/loadlist.h"
+#include "store/savelist.h"
+#include "tests/support/fixture.h"
+
+namespace sk::test {
+namespace {
+
+const char* kArea = "C:\\FILES";
+const char* kList = "C:\\FILES\\FILES.BBS";
+
+std::vector<std::string> Lines(int n) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) lines.push_back(" comment line " + std::to_string(i));
+  return lines;
+}
+
+class ListLoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    f.Mkdir(kArea);
+    f.Config({"C:\\FILES", "C:\\GONE"});
+  }
+  Fixture f;
+};
+
+TEST_F(ListLoad, EntryKindsSizesAndDates) {
+  f.Write("C:\\FILES\\OLD.ZIP", std::string(1000, 'x'), Stamp{1980, 1, 1});
+  f.Write("C:\\FILES\\NEW.ZIP", std::string(2000, 'x'), Stamp{2005, 12, 31, 23, 59, 58});
+  f.Write("C:\\FILES\\lower.zip", "abc", Stamp{1993, 5, 7});
+  f.Write("C:\\FILES\\.HIDDEN", "x");
+  f.Write("C:\\FILES\\LONGNAME.HTML", "x");
+  f.Mkdir("C:\\FILES\\SUBDIR");
+  f.List(kList, {"OLD.ZIP      [01] old", "NEW.ZIP      [02] new", "LOWER.ZIP", "", " indented comment",
+                 "\tTabbed", "=====================", ".HIDDEN      hidden", "LONGNAME.HTM x", "SUBDIR       d",
+                 "GONE.ZIP     [00] gone"});
+  ASSERT_TRUE(f.Show("Enter")) << f.Dump();
+  const auto& s = f.program().store;
+  ASSERT_EQ(s.RecordCount(), 11);
+  struct Want {
+    const char* line;
+    const char* date;
+    int64_t size;
+    int key;
+  };
+  const Want want[] = {{"OLD.ZIP      [01] old", " 1-01-80", 1000, 800101},
+                       {"NEW.ZIP      [02] new", "12-31-05", 2000, 51231},
+                       {"LOWER.ZIP    ", " 5-07-93", 3, 930507},
+                       {"             ", "Comment ", 0, 0},
+                       {" indented comment", "Comment ", 0, 0},
+                       {"\tTabbed      ", "Comment ", 0, 0},
+                       {"=====================", "No File!", 0, 0},
+                       {".HIDDEN      hidden", "No File!", 0, 0},
+                       {"LONGNAME.HTM x", "No File!", 0, 0},
+                       {"SUBDIR       d", "No File!", 0, 0},
+                       {"GONE.ZIP     [00] gone", "No File!", 0, 0}};
+  for (int i = 0; i < 11; ++i) {
+    const Entry& e = s.At(i + 1);
+    EXPECT_EQ(e.Line, want[i].line) << i;
+    EXPECT_EQ(e.Rec.DateText, want[i].date) << i;
+    EXPECT_EQ(e.Rec.Size, want[i].size) << i;
+    EXPECT_EQ(e.Rec.DateKey, want[i].key) << i;
+  }
+  EXPECT_EQ(s.TotalBytes, 3003);
+  // The missing-files notice counted five, then reset the count.
+  EXPECT_EQ(f.Text(11, 23, 37), " ║ There are   5 file(s) listed in ║ ");
+  EXPECT_EQ(f.Text(12, 32, 18), "C:\\FILES\\FILES.BBS");
+  EXPECT_TRUE(s.Held != nullptr);
+}
+
+TEST_F(ListLoad, WildcardNameFieldsMatchTheFirstPlainFile) {
+  f.Write("C:\\FILES\\ALPHA.ZIP", "12345");
+  f.Write("C:\\FILES\\BETA.TXT", "1");
+  f.List(kList, {"*.*          any", "?????.ZIP    five", "????.ZIP     four", "??????.ZIP   six or fewer",
+                 "*.TXT        text"});
+  ASSERT_TRUE(f.Show("Enter x"));
+  const auto& s = f.program().store;
+  EXPECT_TRUE(s.At(1).Rec.IsFile()) << s.At(1).Rec.DateText;
+  EXPECT_EQ(s.At(2).Rec.Size, 5);
+  EXPECT_TRUE(s.At(3).Rec.IsMissing());
+  EXPECT_EQ(s.At(4).Rec.Size, 5);
+  EXPECT_EQ(s.At(5).Rec.Size, 1);
+}
+
+TEST_F(ListLoad, LineEndsCtrlZAndBinaryBytes) {
+  f.Write("C:\\FILES\\A.ZIP", "a");
+  f.Write(kList, "A.ZIP        lf\nA.ZIP        cr\rA.ZIP        nul" + std::string(1, '\0') +
+                     "x\r\n\xB0\xB1 junk\x1A" "A.ZIP after");
+  ASSERT_TRUE(f.Show("Enter x"));
+  const auto& s = f.program().store;
+  ASSERT_EQ(s.RecordCount(), 4);
+  EXPECT_EQ(s.At(3).Line, std::string("A.ZIP        nul\0x", 18));
+  EXPECT_EQ(s.At(4).Line, "\xB0\xB1 junk      ");
+  EXPECT_TRUE(s.At(4).Rec.IsMissing());
+}
+
+TEST_F(ListLoad, EightHundredLinesLoadAndEightHundredOneAreRefused) {
+  f.List(kList, Lines(800));
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_EQ(f.program().store.RecordCount(), 800);
+  EXPECT_EQ(f.Text(2, 39, 4), "800/");
+
+  f.List(kList, Lines(801));
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_EQ(f.Text(4, 52, 24), " 801  Records Retrieved ");
+  EXPECT_EQ(f.Text(11, 22, 38), " ║ The file list in this directory  ║ ");
+  EXPECT_TRUE(f.program().store.LoadAborted);
+  // The key that dismissed the box is a navigation key: the menu acts on it.
+  ASSERT_TRUE(f.Show("Enter Down"));
+  EXPECT_EQ(f.program().menu.CurrentArea, 2);
+  EXPECT_EQ(f.program().store.RecordCount(), 0);
+  EXPECT_EQ(f.program().store.Held, nullptr);
+}
+
+TEST_F(ListLoad, AListTooBigForTextStorageIsRefusedWithCountZero) {
+  f.Write(kList, std::string(1 << 20, 'x') + "\r\n");
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_EQ(f.Text(4, 52, 24), "   0  Records Retrieved ");
+  EXPECT_EQ(f.Text(12, 22, 38), " ║ is too large to read into memory ║ ");
+}
+
+TEST_F(ListLoad, AMissingMainListIsCreatedAndDeletedAgain) {
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_EQ(f.Text(4, 52, 24), "  No  Records  Listed   ");
+  EXPECT_FALSE(f.Exists(kList));
+  EXPECT_FALSE(f.program().store.LoadAborted);
+  f.Write(kList, "");
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_FALSE(f.Exists(kList));
+}
+
+TEST_F(ListLoad, AGoneDirectoryShowsTheDriveMessageAndReplaysArrows) {
+  ASSERT_TRUE(f.Show("Down Enter"));
+  EXPECT_EQ(f.Text(4, 52, 24), " Drive/Directory  Error ");
+  ASSERT_TRUE(f.Show("Down Enter Up"));
+  EXPECT_EQ(f.program().menu.CurrentArea, 1);
+  // Any other key is dropped.
+  ASSERT_TRUE(f.Show("Down Enter x"));
+  EXPECT_EQ(f.program().menu.CurrentArea, 2);
+  EXPECT_EQ(f.Text(4, 52, 24), "C:\\GONE                 ");
+}
+
+// A process holding the list the way the board software might.
+class Holder {
+ public:
+  enum Kind { kOfd, kPosix, kFlock };
+  Holder(const std::string& path, Kind kind) {
+    int ready[2];
+    if (pipe(ready) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(path.c_str(), O_RDWR);
+      struct flock fl = {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      if (kind == kOfd) fcntl(fd, F_OFD_SETLK, &fl);
+      if (kind == kPosix) fcntl(fd, F_SETLK, &fl);
+      if (kind == kFlock) flock(fd, LOCK_EX);
+      if (write(ready[1], "x", 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    char c;
+    if (read(ready[0], &c, 1) != 1) std::abort();
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~Holder() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+TEST_F(ListLoad, AListHeldElsewhereIsReportedAsLocked) {
+  f.List(kList, {" a comment"});
+  for (auto kind : {Holder::kOfd, Holder::kPosix, Holder::kFlock}) {
+    Holder holder(f.Host(kList), kind);
+    ASSERT_TRUE(f.Show("Enter"));
+    EXPECT_EQ(f.Text(4, 52, 24), "    Locked  Filelist    ") << kind;
+    EXPECT_EQ(f.Color(4, 52), std::make_pair(30, 4));
+    ASSERT_TRUE(f.Show("Enter x"));
+    EXPECT_EQ(f.program().store.RecordCount(), 0) << kind;
+    EXPECT_EQ(f.Row(25).rfind("  ←→", 0), 0u);
+  }
+  // Free again: the area opens and holds the list against a second copy of the program.
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_EQ(f.program().store.RecordCount(), 1);
+  int fd = open(f.Host(kList).c_str(), O_RDWR);
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), -1) << "the loaded list must be held";
+  close(fd);
+}
+
+TEST_F(ListLoad, AListThatIsADirectoryOrUnreadableIsReportedAsLocked) {
+  f.Mkdir(kList);
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_EQ(f.Text(4, 52, 24), "    Locked  Filelist    ");
+  if (geteuid() == 0) return;
+  Fixture g;
+  g.Mkdir(kArea);
+  g.Config({"C:\\FILES"});
+  g.List(kList, {" x"});
+  chmod(g.Host(kList).c_str(), 0444);
+  ASSERT_TRUE(g.Show("Enter"));
+  EXPECT_EQ(g.Text(4, 52, 24), "    Locked  Filelist    ");
+}
+
+TEST_F(ListLoad, OrphanSearchModeLeavesRecordsZero) {
+  f.Write("C:\\FILES\\A.ZIP", "abc");
+  f.List(kList, {"A.ZIP        x", "B.ZIP        y"});
+  Program& p = f.Start("");
+  p.store.CurrentDir = kArea;
+  p.store.OrphanSearchMode = true;
+  LoadList(p);
+  EXPECT_EQ(p.store.RecordCount(), 2);
+  EXPECT_EQ(p.store.At(1).Rec.DateText, "");
+  EXPECT_EQ(p.store.TotalBytes, 0);
+  EXPECT_EQ(p.store.MissingCount, 0);
+}
+
+TEST(DateKey, FromDateTexts) {
+  EXPECT_EQ(DateKeyOf(" 5-07-93"), 930507);
+  EXPECT_EQ(DateKeyOf(" 5-07-03"), 30507);
+  EXPECT_EQ(DateKeyOf("12-31-05"), 51231);
+  EXPECT_EQ(DateKeyOf(" 1-01-80"), 800101);
+}
+
+}  // namespace
+}  // namespace sk::test
