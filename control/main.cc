@@ -7,6 +7,8 @@
 #include "control/sk100.h"
 #include "platform/dos.h"
 #include "platform/hostenv.h"
+#include "platform/printer.h"
+#include "platform/process.h"
 #include "platform/sys.h"
 #include "platform/terminal_console.h"
 
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   sk::Program program(*console, *dos, env);
+  auto printer = sk::MakeHostPrinter(program.env.Var("SKPRINTER"));
+  program.printer = printer.get();
+  sk::RealProcessRunner runner(true);
+  program.runner = &runner;
   int status = sk::Main(program);
   console.reset();
   return status;

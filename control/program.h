@@ -14,6 +14,7 @@
 namespace sk {
 
 class ProcessRunner;
+class PrinterPort;
 
 // Ends the run: unwinds to Main, which returns the status.
 struct ProgramEnd {
@@ -45,9 +46,9 @@ struct EditorState {
 
 // List output (printer or file).
 struct OutputState {
-  bool ToFile = false;
+  bool ToFile = false;  // the file named by OutputFileName, else the printer
   std::string PrinterName = "PRN";
-  std::string OutputName = "PRN";
+  std::string OutputFileName;  // the last name entered, upper case; the next prompt offers it
   std::string OutputLabel() const { return ToFile ? "DSK" : "PRN"; }
 };
 
@@ -66,6 +67,7 @@ struct ProgramEnv {
   std::vector<std::string> args;
   std::map<std::string, std::string> vars;  // environment variables the program reads
   std::function<Date()> today;              // empty: the system clock
+  std::function<double()> seconds;          // a monotonic clock in seconds; empty: the steady clock
   const char* Var(const std::string& name) const {
     auto it = vars.find(name);
     return it == vars.end() ? nullptr : it->second.c_str();
@@ -80,6 +82,7 @@ struct Program {
   Dos& dos;
   ProgramEnv env;
   ProcessRunner* runner = nullptr;  // child programs; null: none can run
+  PrinterPort* printer = nullptr;   // the PRN device; null: no printer
   VScreen scr;
 
   Settings cfg;
@@ -102,6 +105,8 @@ struct Program {
   int DeleteMode = 0;
   bool ReloadHeader = false;
   double FreeMBValue = 0;  // FreeMB of TrackDrive as last measured
+  bool AddDefaultDescription = false;  // the unlisted-file search's description answer
+  std::string LastNewDirectory;        // offered again by the next create-directory prompt
   bool ShowMemoryRequested = false;
 };
 

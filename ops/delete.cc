@@ -2,13 +2,150 @@
 
 #include "control/program.h"
 #include "screen/browser.h"
+#include "screen/utils.h"
+#include "store/loadlist.h"
 
 namespace sk {
 
-// Placeholder until delete lands: declines like an answered "no".
+namespace {
+
+constexpr int kPanelNames = 17;
+
+bool IsYes(const std::string& k) {
+  return k == "Y" || k == "y" || k == Chr(13);
+}
+
+void AskFiles(Program& p) {
+  ClearRect(p, 12, 23, 15, 60);
+  p.scr.Color(15, 3);
+  DrawBox(p, 11, 21,
+          {" ╔══════════════════════════════════╗ ", " ║ Preparing to  DELETE     file(s) ║ ",
+           " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
+  p.scr.At(12, 44, FmtInt(p.store.TaggedCount, 4));
+  p.scr.Color(0, 3);
+  p.scr.At(12, 38, "DELETE");
+}
+
+void AskDescriptions(Program& p) {
+  ClearRect(p, 11, 27, 17, 58);
+  p.scr.Color(15, 2);
+  DrawBox(p, 10, 25,
+          {" ╔════════════════════════════╗ ", " ║ Preparing to  DELETE       ║ ",
+           " ║     File Description(s).   ║ ", " ║(File(s) will remain intact)║ ",
+           " ║                            ║ ", " ║    Are You Sure? [Y/n]     ║ ",
+           " ╚════════════════════════════╝ "});
+  p.scr.At(11, 49, FmtInt(p.store.TaggedCount, 4));
+  p.scr.Color(0, 2);
+  p.scr.At(11, 42, "DELETE");
+}
+
+void ProgressBox(Program& p, bool files, const std::string& dir) {
+  ClearListArea(p);
+  ClearRect(p, 12, 23, 15, 60);
+  p.scr.Color(0, 7);
+  DrawBox(p, 11, 21,
+          {" ╔══════════════════════════════════╗ ", " ║    Deleting file:                ║ ",
+           " ║                                  ║ ", " ╚══════════════════════════════════╝ "});
+  if (!files) p.scr.At(12, 41, " descriptions");
+  int col = RoundHalfEven((23.0 - static_cast<double>(dir.size())) / 2.0 + 27.0);
+  p.scr.At(13, col, "From " + dir);
+}
+
+void ListNotDeleted(Program& p, int count, const std::string& line) {
+  p.scr.Color(0, 7);
+  if (count == 1) {
+    ClearRect(p, 7, 65, 23, 78);
+    p.scr.Color(0, 7);
+    for (int r = 6; r <= 22; ++r) p.scr.At(r, 63, std::string(14, ' '));
+  }
+  if (count <= kPanelNames) p.scr.At(count + 5, 63, " " + Pad(line, 12) + " ");
+}
+
+void NotDeletedReport(Program& p, int count) {
+  ClearRect(p, 10, 23, 16, 60);
+  p.scr.Color(14, 4);
+  DrawBox(p, 9, 21,
+          {" ╔══════════════════════════════════╗ ", " ║           File(s) not Deleted!   ║ ",
+           " ║ The files do  not  exist  in the ║ ", " ║ Current DIR,  or the  files  are ║ ",
+           " ║ protected by DOS as  READ  ONLY  ║ ", " ║ or  LOCKED  files.               ║ ",
+           " ╚══════════════════════════════════╝ "});
+  p.scr.At(10, 30, FmtInt(count, 3));
+  if (count > kPanelNames) {
+    ClearRect(p, 16, 23, 18, 60);
+    p.scr.Color(14, 4);
+    DrawBox(p, 15, 21,
+            {" ║  The first seventeen files not   ║ ", " ║   deleted are listed at right.   ║ ",
+             " ╚══════════════════════════════════╝ "});
+  }
+  ReadKey(p, false, false);
+}
+
+}  // namespace
+
+std::unordered_set<std::string> ReadOnlyNames(Program& p, std::string_view dir) {
+  std::unordered_set<std::string> names;
+  for (const DosEntry& e : p.dos.ListDir(dir)) {
+    if (e.attr & 0x01) names.insert(e.name);
+  }
+  return names;
+}
+
+std::string PlainFilePath(std::string_view dir, std::string_view name,
+                          const std::unordered_set<std::string>& read_only) {
+  if (!IsValid83(name)) throw DosError(64, std::string(name) + ": not a file name");
+  if (read_only.count(Upper(name))) throw DosError(70, std::string(name) + ": read-only");
+  return JoinPath(dir, name);
+}
+
 void DeleteTagged(Program& p) {
-  if (p.SingleTag) UntagAll(p);
-  p.DeleteMode = 0;
+  auto& s = p.store;
+  const bool files = p.DeleteMode == -1;
+  const int cursor_entry = p.view.Current();
+  while (!PollKey(p).empty()) {
+  }
+  if (files) {
+    AskFiles(p);
+  } else {
+    AskDescriptions(p);
+  }
+  p.scr.Color(7, 1);
+  ReadKey(p, true, false);
+  if (!IsYes(p.LastKey)) {
+    if (p.SingleTag) UntagAll(p);
+    p.DeleteMode = 0;
+    return;
+  }
+  const std::string dir = RTrim(s.CurrentDir);
+  ProgressBox(p, files, dir);
+  std::unordered_set<std::string> read_only;
+  if (files) read_only = ReadOnlyNames(p, dir);
+  int not_deleted = 0;
+  {
+    TrapScope soft(p, TrapKind::kSoft);
+    for (int u = 1; u <= s.RecordCount(); ++u) {
+      Entry& e = s.At(u);
+      if (e.Rec.Tagged) {
+        if (files && !e.Rec.IsComment() && !e.Rec.IsMissing()) {
+          std::string field = Pad(e.Line, 12);
+          p.scr.Color(0, 7);
+          p.scr.At(12, 42, field);
+          Step(p, [&] { p.dos.Delete(PlainFilePath(dir, RTrim(field), read_only)); });
+        }
+        if (p.traps.FailFlag) {
+          ++not_deleted;
+          p.traps.FailFlag = false;
+          ListNotDeleted(p, not_deleted, e.Line);
+        } else {
+          e.Line = kDeletedLine;
+          // Keeps the cursor on its entry once the marked entries are compacted away.
+          if (u < cursor_entry) CursorUp(p);
+        }
+      }
+      p.LastKey = PollKey(p);
+      if (p.LastKey == Chr(27)) break;
+    }
+  }
+  if (not_deleted > 0) NotDeletedReport(p, not_deleted);
 }
 
 }  // namespace sk

@@ -1,9 +1,260 @@
 #include "ops/unlisted.h"
 
+#include <cstdio>
+
 #include "control/program.h"
+#include "control/sk100.h"
+#include "ops/move.h"
+#include "screen/areamenu.h"
+#include "screen/getinput.h"
+#include "screen/utils.h"
+#include "store/doscalls.h"
+#include "store/fileinfo.h"
+#include "store/loadlist.h"
 
 namespace sk {
 
-void SearchUnlisted(Program&) {}
+namespace {
+
+constexpr size_t kBoxEntries = 15;
+
+// A name up to and including its first dot; empty without one.
+std::string UpToDot(std::string_view name) {
+  size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot + 1));
+}
+
+std::string Two(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v % 100);
+  return buf;
+}
+
+// Name, size and date of a found file in the box's 32 columns.
+std::string FoundText(const DosEntry& e) {
+  EntryInfo info;
+  DecodeEntry(e, info);
+  std::string size = std::to_string(info.Size);
+  if (size.size() > 8) size = size.substr(size.size() - 8);
+  return Pad(e.name, 12) + "  " + std::string(8 - size.size(), ' ') + size + "  " +
+         Two(info.Month) + "-" + Two(info.Day) + "-" + Two(info.Year);
+}
+
+void PrivateNotice(Program& p) {
+  ClearRect(p, 11, 24, 16, 61);
+  p.scr.Color(14, 5);
+  DrawBox(p, 10, 22,
+          {" ╔══════════════════════════════════╗ ", " ║ Private files have been uploaded ║ ",
+           " ║ to  this  directory.  They  must ║ ", " ║ be  processed  before  searching ║ ",
+           " ║ for Orphan Files.                ║ ", " ╚══════════════════════════════════╝ "});
+  ReadKey(p, false, false);
+  PaintMainScreen(p, 2);
+}
+
+void FoundBox(Program& p, const std::string& dir, const std::vector<DosEntry>& found) {
+  const int f = static_cast<int>(found.size());
+  const int top = RoundHalfEven((15.0 - f) / 2.0 + 6.5);
+  auto border = [&] { SetColor(p, 4, 7, 15, 0); };
+  border();
+  p.scr.AtU(top, 22, " ╔══════════════════════════════════╗ ");
+  p.scr.At(top, RoundHalfEven((27.0 - static_cast<double>(dir.size())) / 2.0 + 25.0),
+           "[ " + dir + " ]");
+  for (int i = 0; i < f; ++i) {
+    border();
+    p.scr.AtU(top + 1 + i, 22, " ║ ");
+    SetColor(p, 0, 7, 7, 0);
+    p.scr.Print(FoundText(found[static_cast<size_t>(i)]));
+    border();
+    p.scr.PrintU(" ║ ");
+    p.scr.Color(0, 0);
+    p.scr.Print("  ");
+  }
+  border();
+  p.scr.AtU(top + f + 1, 22, " ╚═══════[ Unlisted   Files ]═══════╝ ");
+  p.scr.Color(0, 0);
+  p.scr.Print("  ");
+  p.scr.At(top + f + 2, 24, std::string(38, ' '));
+}
+
+// A one-character answer edited on row 25; the answer upper-cased, empty after Esc.
+struct Answer {
+  std::string text;
+  bool escaped = false;
+};
+Answer AskOne(Program& p, int col, const char* offered) {
+  Answer a{offered, false};
+  int cursor_col = 1, exit_code = 0;
+  LineEdit(p, 25, col, cursor_col, 1, 1, a.text, exit_code);
+  a.escaped = exit_code == 2;
+  a.text = Upper(a.text);
+  return a;
+}
+
+// Appends to the list under its lock, so that board software that honours the lock never finds
+// a half-written line nor rewrites the list over ours. False when the list is locked elsewhere
+// or read-only (the locked-list trap has said so).
+bool AppendToList(Program& p, const std::string& path, const std::string& bytes) {
+  std::unique_ptr<HeldFile> held;
+  {
+    TrapScope locked(p, TrapKind::kLockedList);
+    held = OpenListForAppend(p, path);
+  }
+  if (p.traps.FailFlag) {
+    p.traps.FailFlag = false;
+    return false;
+  }
+  Step(p, [&] { p.dos.AppendFile(path, bytes); });
+  return true;
+}
+
+std::string MainListPath(const Program& p) {
+  return JoinPath(p.store.CurrentDir, p.cfg.ListNames[1]);
+}
+
+// Loads the area's main list for its names only; false when the loader refused it.
+bool LoadNames(Program& p) {
+  p.store.ListKind = 1;
+  LoadList(p);
+  if (p.traps.FailFlag || p.store.LoadAborted) {
+    p.traps.FailFlag = false;
+    CloseAllFiles(p);
+    return false;
+  }
+  return true;
+}
+
+void SearchingSign(Program& p) {
+  p.scr.Color(30, 5);
+  p.scr.At(4, 52, "  Searching  Directory  ");
+}
+
+void CompleteSign(Program& p) {
+  p.scr.Color(14, 5);
+  p.scr.At(4, 52, "File Processing Complete");
+}
+
+void BlankRow25(Program& p, int fg) {
+  p.scr.Color(fg, 0);
+  p.scr.At(25, 1, std::string(80, ' '));
+}
+
+}  // namespace
+
+ListedNames::ListedNames(const Settings& cfg, const std::vector<Entry>& lines)
+    : main_base_(UpToDot(cfg.ListNames[1])), private_base_(UpToDot(cfg.ListNames[2])) {
+  fields_.reserve(lines.size());
+  for (const Entry& e : lines) fields_.insert(e.Line.substr(0, 12));
+}
+
+bool ListedNames::Listed(const std::string& name) const {
+  std::string base = UpToDot(name);
+  if (base == main_base_ || base == private_base_) return true;
+  return fields_.count(Pad(name, 12)) > 0;
+}
+
+std::vector<DosEntry> ScanUnlisted(Program& p, std::string_view dir, const ListedNames& listed,
+                                   size_t limit) {
+  std::vector<DosEntry> found;
+  for (DosEntry& e : p.dos.ListDir(dir)) {
+    if (listed.Listed(e.name)) continue;
+    found.push_back(std::move(e));
+    if (limit && found.size() == limit) break;
+  }
+  return found;
+}
+
+std::string UnlistedLine(const Program& p, std::string_view name) {
+  std::string line = Pad(name, 12) + " [00] ";
+  if (p.AddDefaultDescription) line += p.cfg.OrphanComment;
+  return line + "\r\n";
+}
+
+void SearchUnlisted(Program& p) {
+  auto& s = p.store;
+  const auto& area = p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)];
+  const std::string dir = RTrim(area.Path);
+  if (!CheckDir(p, dir)) {
+    p.scr.Color(14, 4);
+    p.scr.At(4, 52, " Drive/Directory  Error ");
+    ReadKey(p, true, true);
+    s.OrphanSearchMode = false;
+    return;
+  }
+  if (area.HasPrivate) {
+    PrivateNotice(p);
+    s.OrphanSearchMode = false;
+    return;
+  }
+  s.OrphanSearchMode = true;
+  s.CurrentDir = dir;
+  for (bool again = true; again;) {
+    again = false;
+    if (!LoadNames(p)) break;
+    p.scr.Color(14, 0);
+    p.scr.At(25, 1, std::string(80, ' '));
+    p.scr.At(25, 3, "Searching " + dir + " for Unlisted Files... ");
+    SearchingSign(p);
+    const ListedNames listed(p.cfg, s.Entries);
+    DiscardList(p);
+    const std::vector<DosEntry> found = ScanUnlisted(p, dir, listed, kBoxEntries);
+    CompleteSign(p);
+    if (found.empty()) {
+      p.scr.Color(11, 0);
+      p.scr.At(25, 3, Pad("No Unlisted File(s) found in this Directory.", 72));
+      ReadKey(p, true, true);
+      break;
+    }
+    FoundBox(p, dir, found);
+    p.scr.Color(10, 0);
+    p.scr.At(25, 3,
+             FmtInt(static_cast<long long>(found.size()), 3) + " Unlisted File(s) found. " +
+                 "Append to " + p.cfg.ListNames[1] + "?     [ ]");
+    Answer last = AskOne(p, 57, "Y");
+    if (last.text == "Y" && !last.escaped) {
+      p.scr.At(25, 3,
+               "   Include default description with filename(s)?     [ ]                      ");
+      last = AskOne(p, 57, "N");
+      p.AddDefaultDescription = last.text == "Y" && !last.escaped;
+      std::string lines;
+      for (const DosEntry& e : found) lines += UnlistedLine(p, e.name);
+      if (!AppendToList(p, MainListPath(p), lines)) {
+        last = Answer{};
+      } else if (found.size() == kBoxEntries) {
+        p.scr.At(25, 3, "There may be more Unlisted Files. [R]eScan, [A]ppend All, [E]xit: [ ]");
+        last = AskOne(p, 70, "R");
+        if (last.text == "A" && !last.escaped) AppendAllUnlisted(p);
+      }
+    }
+    PaintMainScreen(p, 2);
+    again = last.text == "R" && !last.escaped;
+  }
+  s.OrphanSearchMode = false;
+  CloseAllFiles(p);
+}
+
+void AppendAllUnlisted(Program& p) {
+  auto& s = p.store;
+  const std::string dir = RTrim(s.CurrentDir);
+  BlankRow25(p, 14);
+  p.scr.At(25, 3, " Searching " + dir + " for Unlisted Files... ");
+  // Without the names of the list every file would look unlisted and be appended twice.
+  if (!LoadNames(p)) return;
+  const ListedNames listed(p.cfg, s.Entries);
+  SearchingSign(p);
+  DiscardList(p);
+  std::string lines;
+  long long count = 0;
+  for (const DosEntry& e : ScanUnlisted(p, dir, listed, 0)) {
+    lines += UnlistedLine(p, e.name);
+    ++count;
+  }
+  if (count > 0 && !AppendToList(p, MainListPath(p), lines)) return;
+  CompleteSign(p);
+  p.scr.Color(11, 0);
+  p.scr.At(25, 3,
+           " " + std::to_string(count) + " " +
+               "additional Unlisted File(s) found and appended. Press Any Key...");
+  ReadKey(p, true, true);
+}
 
 }  // namespace sk

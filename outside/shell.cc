@@ -1,11 +1,184 @@
 #include "outside/shell.h"
 
+#include <vector>
+
+#include "control/config.h"
 #include "control/program.h"
+#include "control/sk100.h"
+#include "platform/process.h"
+#include "screen/areamenu.h"
+#include "screen/browser.h"
+#include "screen/utils.h"
+#include "store/doscalls.h"
+#include "store/loadlist.h"
+#include "store/savelist.h"
 
 namespace sk {
 
-void DosShell(Program&) {}
-void EditConfig(Program&) {}
-void ZipView(Program&) {}
+namespace {
+
+constexpr const char* kPauseText = "Press Any Key To Return To SK100...";
+constexpr const char* kSwapNotice = "SK100: no swapping on this system - the program runs directly";
+
+std::string HostShell(const Program& p) {
+  const char* shell = p.env.Var("SHELL");
+  return shell && *shell ? shell : "/bin/sh";
+}
+
+std::string HostEditor(const Program& p) {
+  if (!p.cfg.ExEditor.empty()) return p.cfg.ExEditor;
+  for (const char* name : {"VISUAL", "EDITOR"}) {
+    const char* editor = p.env.Var(name);
+    if (editor && *editor) return editor;
+  }
+  return "vi";
+}
+
+// On DOS the child wrote below what the program left on the screen; here the child gets a
+// plain terminal, so those rows are handed to it to show first.
+std::vector<std::string> RowsAboveCursor(const Program& p) {
+  std::vector<std::string> rows;
+  for (int r = 1; r < p.scr.row(); ++r) rows.push_back(RTrim(p.scr.RowText(r)));
+  return rows;
+}
+
+// Runs the child with the console suspended; the console comes back however the run ends.
+void RunChild(Program& p, const std::string& command, bool pause) {
+  ChildRequest request;
+  request.command = command;
+  request.shell = HostShell(p);
+  request.host_dir = p.dos.HostCwd();
+  request.notice = RowsAboveCursor(p);
+  if (pause) request.pause_text = kPauseText;
+  struct Resume {
+    Program& p;
+    ~Resume() { p.con.Resume(p.scr); }
+  };
+  Step(p, [&] {
+    if (!p.runner) throw DosError(5, "no child programs can run here");
+    p.con.Suspend();
+    Resume back{p};
+    p.runner->Run(request);
+  });
+}
+
+// The file as the host knows it: a list line FOO.ZIP may name the host file foo.zip, and a
+// wildcard line names the first file it matches, as the loader took it.
+std::string HostName(Program& p, const std::string& field) {
+  std::vector<DosEntry> found = p.dos.Find(JoinPath(p.store.CurrentDir, field));
+  return found.empty() ? field : found.front().host_name;
+}
+
+// What the command gets for the current entry: nothing for a comment, a missing file or 'N'.
+std::string ArgumentFor(Program& p, char arg_mode) {
+  const auto& s = p.store;
+  int e = p.view.Current();
+  if (arg_mode == 'N' || e < 1 || e > s.RecordCount()) return {};
+  const Entry& entry = s.At(e);
+  if (entry.Rec.IsComment() || entry.Rec.IsMissing()) return {};
+  std::string field = RTrim(std::string_view(entry.Line).substr(0, 12));
+  if (field.empty()) return {};
+  std::string name = HostName(p, field);
+  if (arg_mode == 'P') {
+    std::string path;
+    Step(p, [&] { path = p.dos.HostPath(JoinPath(s.CurrentDir, name)); });
+    return ShellWord(path);
+  }
+  return ShellWord(name);
+}
+
+}  // namespace
+
+std::string ShellWord(std::string_view name) {
+  std::string word = "'";
+  if (!name.empty() && name[0] == '-') word += "./";
+  for (char c : name) {
+    if (c == '\'') {
+      word += "'\\''";
+    } else {
+      word += c;
+    }
+  }
+  return word + "'";
+}
+
+void SwapRun(Program& p, const std::string& command, bool pause) {
+  p.scr.At(1, 1, kSwapNotice);
+  p.scr.Locate(3, 1);
+  RunChild(p, command, pause);
+}
+
+void RunCommand(Program& p, const std::string& command, bool pause) {
+  if (p.cfg.SwapShell == 'Y') {
+    SwapRun(p, command, pause);
+  } else {
+    RunChild(p, command, pause);
+  }
+}
+
+void RunOnCurrentFile(Program& p, const std::string& command, char arg_mode, char pause,
+                      char reload) {
+  std::string line = command + " " + ArgumentFor(p, arg_mode);
+  p.scr.Color(7, 0);
+  p.scr.Cls();
+  p.scr.At(2, 1, line);
+  p.scr.Locate(3, 1);
+  RunCommand(p, line, pause == 'Y');
+  if (pause == 'Y') p.scr.At(25, 1, std::string(kPauseText) + std::string(45, ' '));
+  DrawHeader(p);
+  DrawStatus(p);
+  if (reload != 'Y') return;
+  // An unedited list is not written back: that would undo what the child did to the list.
+  if (p.store.ListModified) SaveList(p);
+  ReloadList(p);
+  // A list locked meanwhile was reported by the reload; the browser shows what it got.
+  p.traps.FailFlag = false;
+  RefreshFreeSpace(p);
+}
+
+void ZipView(Program& p) {
+  const auto& c = p.cfg;
+  RunOnCurrentFile(p, c.ZipViewer.empty() ? "unzip -v" : c.ZipViewer, c.ZipOptions[0],
+                   c.ZipOptions[1], c.ZipOptions[2]);
+}
+
+void DosShell(Program& p) {
+  DiscardList(p);
+  std::string dir = RTrim(p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)].Path);
+  if (CheckDir(p, dir)) {
+    SelectDrive(p, dir);
+  } else {
+    SelectDrive(p, p.StartDrive);
+    CheckDir(p, p.StartDir);
+  }
+  p.scr.Color(7, 0);
+  p.scr.Cls();
+  p.scr.At(2, 1, "Type  EXIT  to return to SK100");
+  p.scr.Locate(3, 1);
+  RunCommand(p, "");
+  RefreshFreeSpace(p);
+  p.view = ViewState{};
+  PaintMainScreen(p, 1);
+}
+
+void EditConfig(Program& p) {
+  SelectDrive(p, p.StartDrive);
+  p.scr.Color(7, 0);
+  p.scr.Cls();
+  std::string config;
+  Step(p, [&] { config = p.dos.HostPath(p.cfg.ConfigPath); });
+  // The editor always runs directly, whatever SwapShell says.
+  RunChild(p, HostEditor(p) + " " + ShellWord(config), false);
+  LoadConfig(p);
+  auto& m = p.menu;
+  m.CurrentArea = 1;
+  m.MenuRow = 7;
+  m.MenuCol = 4;
+  m.PageFirst = 1;
+  m.PrevArea = 0;
+  p.view = ViewState{};
+  RefreshFreeSpace(p);
+  PaintMainScreen(p, 1);
+}
 
 }  // namespace sk

@@ -14,7 +14,9 @@
 namespace sk {
 namespace {
 
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+bool IsSep(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool RootContains(const std::string& root, const std::string& path) {
   return root == "/" || path == root || (path.starts_with(root) && path[root.size()] == '/');
@@ -44,13 +46,14 @@ class HeldFileImpl : public HeldFile {
 
 class DosImpl : public Dos {
  public:
-  DosImpl(Sys& sys) : sys_(sys) {}
+  explicit DosImpl(Sys& sys) : sys_(sys) {}
 
   // Returns false when no drive contains cwd.
   bool Init(const std::vector<DriveRoot>& drives, const std::string& cwd) {
     size_t best = 0;
     std::vector<std::string> start;
     for (const DriveRoot& d : drives) {
+      if (d.letter < 'A' || d.letter > 'Z') continue;
       Drive& drive = drives_[d.letter - 'A'].emplace();
       drive.root = d.root;
       // The working directory is canonical; a root reached through a link must match too.
@@ -74,7 +77,7 @@ class DosImpl : public Dos {
     return true;
   }
 
-  bool DriveExists(char letter) const override { return Find(letter) != nullptr; }
+  bool DriveExists(char letter) const override { return DriveOf(Up(letter)) != nullptr; }
   char CurrentDrive() const override { return current_; }
   void SelectDrive(char letter) override {
     letter = Up(letter);
@@ -82,7 +85,7 @@ class DosImpl : public Dos {
   }
 
   std::string CurrentDir(char letter) const override {
-    const Drive* d = Find(Up(letter));
+    const Drive* d = DriveOf(Up(letter));
     if (!d) return "";
     return DosForm(Up(letter), d->cwd);
   }
@@ -100,7 +103,7 @@ class DosImpl : public Dos {
 
   DiskSpace Free(char letter) const override {
     DiskSpace space;
-    const Drive* d = Find(Up(letter));
+    const Drive* d = DriveOf(Up(letter));
     struct statvfs vfs;
     if (!d || sys_.StatVfs(d->root, &vfs) != 0) return space;
     space.valid = true;
@@ -111,7 +114,7 @@ class DosImpl : public Dos {
   }
 
   std::string HostCwd() const override {
-    const Drive& d = *Find(current_);
+    const Drive& d = *DriveOf(current_);
     std::string host = d.root;
     for (const std::string& part : d.cwd) host = host::Join(host, part);
     return host;
@@ -236,7 +239,7 @@ class DosImpl : public Dos {
 
   static char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-  const Drive* Find(char letter) const {
+  const Drive* DriveOf(char letter) const {
     if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A']) return nullptr;
     return &*drives_[letter - 'A'];
   }
@@ -258,7 +261,7 @@ class DosImpl : public Dos {
       p.drive = Up(path[0]);
       path.remove_prefix(2);
     }
-    const Drive* d = Find(p.drive);
+    const Drive* d = DriveOf(p.drive);
     if (d && (path.empty() || !IsSep(path[0]))) p.parts = d->cwd;
     while (!path.empty()) {
       size_t end = 0;
@@ -276,7 +279,7 @@ class DosImpl : public Dos {
   }
 
   std::string Resolve(const Parsed& p, std::vector<std::string>* names = nullptr) const {
-    const Drive* d = Find(p.drive);
+    const Drive* d = DriveOf(p.drive);
     if (!d) throw DosError(68, std::string(1, p.drive) + ": no such drive");
     std::string host = d->root;
     bool found = true;

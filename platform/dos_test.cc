@@ -167,7 +167,7 @@ TEST_F(DosTree, StartDriveAndCurrentDirs) {
   EXPECT_EQ(dos_->CurrentDir('C'), "C:\\BBS");
   EXPECT_EQ(dos_->CurrentDir('d'), "D:\\");
   EXPECT_EQ(dos_->CurrentDir('E'), "");
-  EXPECT_TRUE(dos_->DriveExists('D'));
+  EXPECT_TRUE(dos_->DriveExists('d'));
   EXPECT_FALSE(dos_->DriveExists('E'));
   EXPECT_EQ(dos_->HostCwd(), tree_.Path("c/bbs"));
   dos_->SelectDrive('E');

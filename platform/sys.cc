@@ -27,11 +27,10 @@ auto Retry(F f) {
 
 const char* SysOpName(SysOp op) {
   static constexpr const char* kNames[] = {
-      "open",      "read",      "pread",    "write",    "pwrite",  "fsync",   "close",
-      "rename",    "renameat2", "unlink",   "mkdir",    "rmdir",   "stat",    "lstat",
-      "fstat",     "readdir",   "ofd-lock", "flock",    "statvfs", "fchown",  "fchmod",
-      "fallocate", "ftruncate", "futimens", "access",   "symlink", "link",    "realpath",
-      "mkdtemp"};
+      "open",      "read",    "pread",   "write",    "pwrite", "fsync",     "close",     "rename",
+      "renameat2", "unlink",  "mkdir",   "rmdir",    "stat",   "lstat",     "fstat",     "readdir",
+      "ofd-lock",  "flock",   "statvfs", "fchown",   "fchmod", "fallocate", "ftruncate", "futimens",
+      "access",    "symlink", "link",    "realpath", "mkdtemp"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(SysOp::kCount));
   int i = static_cast<int>(op);
   return i >= 0 && i < static_cast<int>(SysOp::kCount) ? kNames[i] : "?";
@@ -56,19 +55,33 @@ int RealSys::Fsync(int fd) {
   return Retry([&] { return ::fsync(fd); });
 }
 // Never repeated: on Linux the descriptor is gone even when close reports EINTR.
-int RealSys::Close(int fd) { return ::close(fd); }
+int RealSys::Close(int fd) {
+  return ::close(fd);
+}
 int RealSys::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 int RealSys::RenameNoReplace(const std::string& from, const std::string& to) {
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
-int RealSys::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
-int RealSys::Mkdir(const std::string& path, mode_t mode) { return ::mkdir(path.c_str(), mode); }
-int RealSys::Rmdir(const std::string& path) { return ::rmdir(path.c_str()); }
-int RealSys::Stat(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st); }
-int RealSys::Lstat(const std::string& path, struct stat* st) { return ::lstat(path.c_str(), st); }
-int RealSys::Fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int RealSys::Unlink(const std::string& path) {
+  return ::unlink(path.c_str());
+}
+int RealSys::Mkdir(const std::string& path, mode_t mode) {
+  return ::mkdir(path.c_str(), mode);
+}
+int RealSys::Rmdir(const std::string& path) {
+  return ::rmdir(path.c_str());
+}
+int RealSys::Stat(const std::string& path, struct stat* st) {
+  return ::stat(path.c_str(), st);
+}
+int RealSys::Lstat(const std::string& path, struct stat* st) {
+  return ::lstat(path.c_str(), st);
+}
+int RealSys::Fstat(int fd, struct stat* st) {
+  return ::fstat(fd, st);
+}
 
 int RealSys::ReadDir(const std::string& path, std::vector<std::string>* names) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
@@ -98,8 +111,12 @@ int RealSys::Flock(int fd, int op) {
 int RealSys::StatVfs(const std::string& path, struct statvfs* st) {
   return ::statvfs(path.c_str(), st);
 }
-int RealSys::Fchown(int fd, uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); }
-int RealSys::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int RealSys::Fchown(int fd, uid_t uid, gid_t gid) {
+  return ::fchown(fd, uid, gid);
+}
+int RealSys::Fchmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
 int RealSys::Fallocate(int fd, off_t at, off_t len) {
   int r;
   do r = ::posix_fallocate(fd, at, len);
@@ -111,8 +128,12 @@ int RealSys::Fallocate(int fd, off_t at, off_t len) {
 int RealSys::Ftruncate(int fd, off_t len) {
   return Retry([&] { return ::ftruncate(fd, len); });
 }
-int RealSys::Futimens(int fd, const struct timespec times[2]) { return ::futimens(fd, times); }
-int RealSys::Access(const std::string& path, int mode) { return ::access(path.c_str(), mode); }
+int RealSys::Futimens(int fd, const struct timespec times[2]) {
+  return ::futimens(fd, times);
+}
+int RealSys::Access(const std::string& path, int mode) {
+  return ::access(path.c_str(), mode);
+}
 int RealSys::Symlink(const std::string& target, const std::string& path) {
   return ::symlink(target.c_str(), path.c_str());
 }

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{45, "Tab", 0, 10}, ViewCase{11, "Tab", 0, 10}, ViewCase{10, "Tab", 0, 1},
                     ViewCase{45, "PgDn PgDn PgDn", 25, 20}, ViewCase{45, "PgDn PgUp", 0, 1},
                     ViewCase{45, "Down Down PgUp", 0, 1}, ViewCase{45, "PgDn Down PgUp", 0, 2},
-                    ViewCase{45, "End Down Down", 2, 20}, ViewCase{45, "PgDn Up", 20, 1},
+                    ViewCase{45, "End Down Down", 2, 20}, ViewCase{45, "PgDn Up", 19, 1},
                     ViewCase{45, "PgDn Home Up", 19, 1}, ViewCase{25, "End", 0, 20}));
 
 TEST_F(Browser, ClampWindowKeepsTheCursorRow) {

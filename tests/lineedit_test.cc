@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "abcde", 0, 3, 0},
         KeyCase{"LeftAtColumnOneScrollsBack", "abcdefghij", 1, 5, 20, false,
                 "End Left Left Left Left Left Left Left Enter", "abcdefghij", 0, 1, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& tp) { return std::string(tp.param.name); });
 
 // The screen mid-edit: the editor waits for a key the script does not have.
 void EditUntilWait(Program& p, std::string reply, int cursor_col, int field_len, int reply_len) {
@@ -243,7 +243,7 @@ TEST(LineEditState, InsertModeAndCursorShapeLastAcrossCalls) {
 
 TEST(LineEditState, ClipboardCarriesIntoALaterField) {
   Fixture f;
-  Program& p = f.Start("Right Right A-C Esc A-P Enter");
+  Program& p = f.Start("Right A-C Esc A-P Enter");
   Edited first = Edit(p, "[05] Good stuff", 1, 20, 40);
   EXPECT_EQ(first.code, 2);
   EXPECT_EQ(p.ed.Clipboard, "05] Good stuff");
@@ -269,7 +269,7 @@ TEST(LineEditScreen, CopyFillsTheRestOfTheFieldWithTheSignThenRestoresIt) {
   Fixture f;
   f.Start("");
   PauseRecorder con;
-  con.Type("Right Right A-C");
+  con.Type(std::string_view("Right Right A-C"));
   Program p(con, f.program().dos, ProgramEnv{});
   EditUntilWait(p, "abcdefghijkl", 1, 8, 20);
   EXPECT_EQ(con.shown, "ab∙∙∙∙∙∙");

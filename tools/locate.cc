@@ -1,10 +1,228 @@
 #include "tools/locate.h"
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
 #include "control/program.h"
+#include "screen/areamenu.h"
+#include "screen/getinput.h"
+#include "screen/utils.h"
+#include "store/doscalls.h"
+#include "store/fileinfo.h"
+#include "store/loadlist.h"
 
 namespace sk {
 
-void LocateString(Program&) {}
-void LocateAgain(Program&) {}
+namespace {
+
+constexpr const char* kPrompt = "Enter String to Locate: [                    ]";
+
+double Seconds(const Program& p) {
+  if (p.env.seconds) return p.env.seconds();
+  using Secs = std::chrono::duration<double>;
+  return std::chrono::duration_cast<Secs>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void ClearBar(Program& p, int fg, int bg) {
+  p.scr.Color(fg, bg);
+  p.scr.At(25, 1, std::string(80, ' '));
+}
+
+// Writes ■text■ and what follows at row 25, column 2.
+void Quoted(Program& p, const std::string& text, std::string_view tail_utf8) {
+  p.scr.Locate(25, 2);
+  p.scr.PrintU("■");
+  p.scr.Print(text);
+  p.scr.PrintU("■");
+  p.scr.PrintU(tail_utf8);
+}
+
+// The prompt shared by both entry points; false when the operator cancelled.
+bool AskSearchText(Program& p, int fg, int bg) {
+  ClearBar(p, fg, bg);
+  p.scr.At(25, 2, kPrompt);
+  std::string reply = p.loc.SearchText;
+  int cursor = 1, code = 0;
+  LineEdit(p, 25, 27, cursor, 20, 20, reply, code);
+  if (code == 2 || reply.empty()) return false;
+  p.loc.SearchText = Upper(RTrim(reply));
+  return true;
+}
+
+// The match on entry n lands on the last row of the window when it lies below the first page.
+void ViewOn(Program& p, int n) {
+  if (n <= 20) {
+    p.view.FirstShown = 0;
+    p.view.CursorRow = n;
+  } else {
+    p.view.FirstShown = n - 20;
+    p.view.CursorRow = 20;
+  }
+}
+
+bool Contains(const std::string& line, const std::string& needle) {
+  if (needle.empty()) return !line.empty();
+  return Upper(line).find(needle) != std::string::npos;
+}
+
+// Searches the main list of one area; false when the area had to be passed over.
+bool SearchArea(Program& p, const std::string& dir, ListMatch& match) {
+  std::string path = JoinPath(dir, p.cfg.ListNames[1]);
+  FindBuffer found;
+  if (FindFirst(p, path, found) != 0) return false;
+  std::unique_ptr<HeldFile> list;
+  {
+    TrapScope locked(p, TrapKind::kLockedList);
+    bool opened = Step(p, [&] { list = p.dos.OpenHeld(path); });
+    if (p.traps.FailFlag) {
+      p.traps.FailFlag = false;
+      return false;
+    }
+    // A list that vanished since it was found is passed over like one that never was.
+    if (!opened) return false;
+  }
+  std::string bytes = list->ReadAll();
+  list->Close();
+  match = SearchListBytes(bytes, p.loc.SearchText);
+  return true;
+}
+
+}  // namespace
+
+ListMatch SearchListBytes(std::string_view bytes, std::string_view needle) {
+  ListMatch m;
+  size_t eot = bytes.find('\x1A');
+  if (eot != std::string_view::npos) bytes = bytes.substr(0, eot);
+  size_t hit = std::string_view::npos;
+  if (needle.empty()) {
+    hit = bytes.find_first_not_of("\r\n");
+  } else if (needle.find_first_of("\r\n") == std::string_view::npos) {
+    // No line holds a line end, so a needle without one can only match inside a line.
+    std::string folded(bytes);
+    for (char& c : folded) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    auto it = std::search(folded.begin(), folded.end(),
+                          std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    if (it != folded.end()) hit = static_cast<size_t>(it - folded.begin());
+  }
+  if (hit == std::string_view::npos) return m;
+  int n = 0;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t eol = bytes.find_first_of("\r\n", start);
+    size_t end = eol == std::string_view::npos ? bytes.size() : eol;
+    ++n;
+    if (m.line == 0 && hit >= start && hit < end) {
+      m.line = n;
+      m.text = bytes.substr(start, end - start);
+    }
+    if (eol == std::string_view::npos) break;
+    start = eol + 1;
+    if (bytes[eol] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  m.line_count = n;
+  return m;
+}
+
+void NextAreaCursor(Program& p, bool paint) {
+  auto& m = p.menu;
+  m.PrevArea = m.CurrentArea;
+  m.PrevRow = m.MenuRow;
+  m.PrevCol = m.MenuCol;
+  ++m.CurrentArea;
+  if (m.CurrentArea == 120) {
+    m.MenuRow = 7;
+    m.MenuCol = 4;
+    m.PrevArea = 0;
+    m.PageFirst = 120;
+    m.RedrawGrid = true;
+    if (paint) PaintMainScreen(p, 2);
+    return;
+  }
+  if (++m.MenuRow > 23) {
+    m.MenuRow = 7;
+    m.MenuCol += 11;
+  }
+  if (paint) PaintMainScreen(p, 3);
+}
+
+void LocateString(Program& p) {
+  auto& loc = p.loc;
+  loc.LocateFound = false;
+  if (!loc.ContinueLocate) {
+    if (!AskSearchText(p, 11, 0)) return;
+    loc.ContinueLocate = true;
+  }
+  ClearBar(p, 11, 0);
+  p.scr.AtU(25, 2, "Locating   ■");
+  p.scr.Print(loc.SearchText);
+  p.scr.PrintU("■");
+  double started = Seconds(p);
+
+  ListMatch match;
+  for (int area = p.menu.CurrentArea; area >= 1 && area <= p.cfg.AreaCount;
+       area = p.menu.CurrentArea) {
+    // The keyboard is looked at once per area: Esc takes effect between lists.
+    if (PollKey(p) == Chr(27)) break;
+    std::string dir = RTrim(p.cfg.Areas[static_cast<size_t>(area)].Path);
+    if (CheckDir(p, dir)) {
+      SelectDrive(p, dir);
+      if (SearchArea(p, dir, match) && match.line > 0) break;
+    }
+    if (area == p.cfg.AreaCount) break;
+    NextAreaCursor(p, true);
+  }
+
+  p.scr.Color(11, 0);
+  p.scr.At(4, 52, " Elapsed time " + FmtFixed(Seconds(p) - started, 2, 2) + " sec ");
+  if (match.line == 0) {
+    ClearBar(p, 11, 0);
+    Quoted(p, loc.SearchText, "  not found....Press Any Key");
+    ReadKey(p, false, false);
+    DrawAreaBar(p);
+  } else if (match.line_count > kMaxRecords) {
+    p.scr.Color(28, 0);
+    p.scr.At(4, 52, "  More Than 500 files  ");
+    ClearBar(p, 11, 0);
+    p.scr.At(25, 2, std::string_view(match.text).substr(0, 78));
+    ReadKey(p, false, false);
+  } else {
+    ViewOn(p, match.line);
+    loc.LocateFound = true;
+    Quoted(p, loc.SearchText, "  found....loading the FileList");
+  }
+  loc.ContinueLocate = false;
+}
+
+void LocateAgain(Program& p) {
+  auto& loc = p.loc;
+  loc.LocateHit = false;
+  loc.LocateFound = false;
+  if (!AskSearchText(p, 0, 3)) return;
+  const auto& s = p.store;
+  for (int e = p.view.Current() + 1; e <= s.RecordCount(); ++e) {
+    if (Contains(s.At(e).Line, loc.SearchText)) {
+      ViewOn(p, e);
+      loc.LocateFound = true;
+      loc.LocateHit = true;
+      return;
+    }
+  }
+  ClearBar(p, 0, 3);
+  Quoted(p, loc.SearchText, "  not found...Continue in next Directory? [Y/n]");
+  ReadKey(p, true, true);
+  if (p.LastKey != "Y" && p.LastKey != Chr(13)) return;
+  if (p.menu.CurrentArea < p.cfg.AreaCount) {
+    NextAreaCursor(p, false);
+    loc.ContinueLocate = true;
+    return;
+  }
+  p.scr.At(25, 2, "This is the last Directory in the list...Press Any Key" + std::string(20, ' '));
+  ReadKey(p, false, false);
+}
 
 }  // namespace sk

@@ -1,11 +1,100 @@
 #include "tools/sort.h"
 
+#include <string_view>
+#include <utility>
+
 #include "control/program.h"
+#include "screen/utils.h"
 
 namespace sk {
 
-void SortByName(Program&) {}
-void SortByDate(Program&) {}
-void SortByDownloads(Program&) {}
+namespace {
+
+// The three characters after the first download mark from column 13 on; without a mark, the
+// first three of the line. A line that ends sooner gives a shorter key.
+std::string_view DownloadsKey(std::string_view line, char dl_char) {
+  size_t mark = line.find(dl_char, 12);
+  if (mark == std::string_view::npos) return line.substr(0, 3);
+  return line.substr(mark + 1, 3);
+}
+
+// string_view compares bytes as unsigned and ranks a prefix first, as the orders require.
+bool Greater(const Entry& a, const Entry& b, SortOrder order, char dl_char) {
+  switch (order) {
+    case SortOrder::kName:
+      return std::string_view(a.Line) > std::string_view(b.Line);
+    case SortOrder::kDate:
+      return a.Rec.DateKey > b.Rec.DateKey;
+    case SortOrder::kDownloads:
+      return DownloadsKey(a.Line, dl_char) > DownloadsKey(b.Line, dl_char);
+  }
+  return false;
+}
+
+struct OrderText {
+  const char* question;
+  const char* note;
+};
+
+OrderText TextsOf(SortOrder order) {
+  switch (order) {
+    case SortOrder::kName:
+      return {" ║  Sort By Name?      [Y/n]  ║ ", "[Sorted By Name]"};
+    case SortOrder::kDate:
+      return {" ║  Sort By Date?      [Y/n]  ║ ", "[Sorted By Date]"};
+    case SortOrder::kDownloads:
+      break;
+  }
+  return {" ║  Sort By Downloads? [Y/n]  ║ ", "[Sorted By DL's]"};
+}
+
+void AskAndSort(Program& p, SortOrder order) {
+  OrderText texts = TextsOf(order);
+  ClearRect(p, 13, 27, 15, 58);
+  p.scr.Color(15, 2);
+  DrawBox(p, 12, 25,
+          {" ╔════════════════════════════╗ ", texts.question, " ╚════════════════════════════╝ "});
+  ReadKey(p, true, true);
+  if (p.LastKey != "Y" && p.LastKey != Chr(13)) return;
+  p.scr.Color(16, 2);
+  p.scr.At(13, 27, "       Sorting .....        ");
+  SortEntries(p.store, p.store.RecordCount(), order, p.cfg.DlChar);
+  SetColor(p, 15, 3, 15, 0);
+  p.scr.At(4, 33, texts.note);
+  p.store.ListModified = true;
+}
+
+}  // namespace
+
+void SwapEntries(ListStore& s, int index, int gap) {
+  std::swap(s.At(index), s.At(index + gap));
+}
+
+void SortEntries(ListStore& s, int n, SortOrder order, char dl_char) {
+  for (int gap = n / 2; gap > 0; gap /= 2) {
+    int limit = n - gap;
+    int last_swap;
+    do {
+      last_swap = 0;
+      for (int i = 1; i <= limit; ++i) {
+        if (Greater(s.At(i), s.At(i + gap), order, dl_char)) {
+          SwapEntries(s, i, gap);
+          last_swap = i;
+        }
+      }
+      limit = last_swap - gap;
+    } while (last_swap != 0);
+  }
+}
+
+void SortByName(Program& p) {
+  AskAndSort(p, SortOrder::kName);
+}
+void SortByDate(Program& p) {
+  AskAndSort(p, SortOrder::kDate);
+}
+void SortByDownloads(Program& p) {
+  AskAndSort(p, SortOrder::kDownloads);
+}
 
 }  // namespace sk

@@ -24,15 +24,16 @@ TempTree::TempTree(std::initializer_list<TreeNode> nodes) {
   for (const TreeNode& n : nodes) Add(n);
 }
 
-TempTree::~TempTree() { RemoveAll(root_); }
+TempTree::~TempTree() {
+  RemoveAll(root_);
+}
 
 std::string TempTree::Path(std::string_view rel) const {
   return rel.empty() ? root_ : root_ + "/" + std::string(rel);
 }
 
 void TempTree::MakeParents(const std::string& rel) {
-  for (size_t slash = rel.find('/'); slash != std::string::npos;
-       slash = rel.find('/', slash + 1)) {
+  for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1)) {
     std::string dir = Path(rel.substr(0, slash));
     if (sys_.Mkdir(dir, 0777) != 0 && errno != EEXIST) Fail("mkdir", dir);
   }

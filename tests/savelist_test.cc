@@ -1,0 +1,222 @@
+// Writing the list back: what is written, what is kept, and that a failure never loses the list.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "control/sk100.h"
+#include "control/traps.h"
+#include "screen/browser.h"
+#include "store/loadlist.h"
+#include "store/savelist.h"
+#include "tests/support/fixture.h"
+
+namespace sk::test {
+namespace {
+
+const char* kArea = "C:\\FILES";
+const char* kList = "C:\\FILES\\FILES.BBS";
+
+// A program with the list of kArea loaded, the way the browser holds it.
+Program& Loaded(Fixture& f, int list_kind = 1) {
+  Program& p = f.Start("");
+  p.cfg.AreaCount = 1;
+  p.cfg.Areas[1].Path = kArea;
+  p.menu.CurrentArea = 1;
+  p.store.CurrentDir = kArea;
+  p.store.ListKind = list_kind;
+  LoadList(p);
+  return p;
+}
+
+TEST(SaveList, WritesEveryLineUnchangedButDeletedOnes) {
+  Fixture f;
+  f.Write("C:\\FILES\\FOO.ZIP", "x");
+  f.Write(kList, "FOO.ZIP\r\n\r\n" + std::string(300, 'L') + "\r\n  spaced  \r\nGONE.ZIP     x\r\n");
+  Program& p = Loaded(f);
+  ASSERT_EQ(p.store.RecordCount(), 5);
+  p.store.At(5).Line = kDeletedLine;
+  p.store.Entries.insert(p.store.Entries.begin(), Entry{" ", {kCommentText, 0, false, 0}});
+  SaveList(p);
+  EXPECT_EQ(f.Read(kList), " \r\nFOO.ZIP      \r\n             \r\n" + std::string(300, 'L') + "\r\n  spaced  \r\n");
+  EXPECT_FALSE(p.store.ListModified);
+  EXPECT_EQ(p.store.Held, nullptr);
+  EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.$$$"));
+  EXPECT_EQ(f.Text(13, 30, 8), "Updating");
+  EXPECT_EQ(f.Color(13, 30), std::make_pair(16, 7));
+}
+
+TEST(SaveList, AnEmptiedListIsDeletedAndThePrivateMarkGoes) {
+  Fixture f;
+  f.List("C:\\FILES\\PFILES.BBS", {"UP.ZIP       x"});
+  Program& p = Loaded(f, 2);
+  p.cfg.Areas[1].HasPrivate = true;
+  p.store.Entries.clear();
+  SaveList(p);
+  EXPECT_FALSE(f.Exists("C:\\FILES\\PFILES.BBS"));
+  EXPECT_FALSE(p.cfg.Areas[1].HasPrivate);
+}
+
+TEST(SaveList, LinesAppendedByAnotherProgramAreKept) {
+  Fixture f;
+  f.List(kList, {"A.ZIP        one", "B.ZIP        two"});
+  Program& p = Loaded(f);
+  // A program that ignores locks appends an upload while we work.
+  { std::ofstream(f.Host(kList), std::ios::app | std::ios::binary) << "NEW.ZIP      [00] fresh\r\n"; }
+  p.store.At(1).Line = "A.ZIP        changed";
+  SaveList(p);
+  EXPECT_EQ(f.Read(kList), "A.ZIP        changed\r\nB.ZIP        two\r\nNEW.ZIP      [00] fresh\r\n");
+  // Emptied, but the appended line stays.
+  Program& q = Loaded(f);
+  { std::ofstream(f.Host(kList), std::ios::app | std::ios::binary) << "LATE.ZIP     [00] late\r\n"; }
+  q.store.Entries.clear();
+  SaveList(q);
+  EXPECT_EQ(f.Read(kList), "LATE.ZIP     [00] late\r\n");
+}
+
+TEST(SaveList, OtherChangesOnDiskAreKeptInABackup) {
+  Fixture f;
+  f.List(kList, {"A.ZIP        one"});
+  Program& p = Loaded(f);
+  f.List(kList, {"Z.ZIP        rewritten by someone"});
+  p.store.At(1).Line = "A.ZIP        mine";
+  SaveList(p);
+  EXPECT_EQ(f.Read(kList), "A.ZIP        mine\r\n");
+  EXPECT_EQ(f.Read("C:\\FILES\\FILES.BAK"), "Z.ZIP        rewritten by someone\r\n");
+}
+
+TEST(SaveList, AFailureAtAnyStepLeavesTheOldOrTheNewList) {
+  const std::string old_list = "A.ZIP        one\r\nB.ZIP        two\r\n";
+  const std::string new_list = "B.ZIP        two\r\nA.ZIP        one\r\n";
+  for (int err : {ENOSPC, EIO, EROFS, EACCES}) {
+    for (int n = 1;; ++n) {
+      Fixture f;
+      f.Write(kList, old_list);
+      Program& p = Loaded(f);
+      std::swap(p.store.Entries[0], p.store.Entries[1]);
+      f.faults().CountMutating();
+      f.faults().FailAt(n, err);
+      int code = 0;
+      try {
+        SaveList(p);
+      } catch (const DosError& e) {
+        code = e.code;
+      }
+      bool fired = f.faults().fired();
+      f.faults().FailAt(0, 0);
+      std::string now = f.Read(kList);
+      EXPECT_TRUE(now == old_list || now == new_list) << "errno " << err << " at step " << n << ": " << now;
+      EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.$$$")) << "step " << n;
+      if (fired && now == old_list) EXPECT_NE(code, 0) << "a failed save must be reported, step " << n;
+      if (!fired) break;
+      ASSERT_LT(n, 200);
+    }
+  }
+}
+
+TEST(SaveList, AFailedSaveShowsTheFatalBoxWithItsCode) {
+  Fixture f;
+  f.List(kList, {"A.ZIP        one"});
+  Program& p = Loaded(f);
+  p.store.ListModified = true;
+  f.faults().CountOnly({SysOp::kWrite});
+  f.faults().FailAt(1, ENOSPC);
+  try {
+    SaveList(p);
+    FAIL() << "the save should fail";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.code, 61);
+    try {
+      FatalError(p, e.code);
+    } catch (const ScriptExhausted&) {
+    }
+  }
+  EXPECT_EQ(f.Text(13, 20, 41), " ║           Error Code:  61           ║ ");
+  EXPECT_EQ(f.Read(kList), "A.ZIP        one\r\n");
+}
+
+TEST(SaveList, KilledMidSaveLeavesAWholeList) {
+  Fixture f;
+  std::string a, b;
+  for (int i = 0; i < 800; ++i) {
+    std::string n = std::to_string(i);
+    a += "A" + n + std::string(250, 'a') + "\r\n";
+    b += "B" + n + std::string(250, 'b') + "\r\n";
+  }
+  f.Write(kList, a);
+  for (int round = 0; round < 6; ++round) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      // Save the two versions in turn until killed.
+      for (int i = 0;; ++i) {
+        Program& p = Loaded(f);
+        bool is_a = p.store.At(1).Line[0] == 'A';
+        for (auto& e : p.store.Entries) e.Line[0] = is_a ? 'B' : 'A', std::fill(e.Line.end() - 250, e.Line.end(), is_a ? 'b' : 'a');
+        SaveList(p);
+      }
+    }
+    usleep(20000 + round * 17000);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string now = f.Read(kList);
+    EXPECT_TRUE(now == a || now == b) << "round " << round << ", " << now.size() << " bytes";
+  }
+}
+
+TEST(SaveList, AFullDiskFailsTheSaveAndKeepsTheList) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  Fixture f;
+  std::string disk = f.root() + "/c/FILES";
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  std::string list;
+  for (int i = 0; i < 100; ++i) list += " line " + std::to_string(i) + std::string(100, '.') + "\r\n";
+  f.Write(kList, list);
+  Program& p = Loaded(f);
+  ASSERT_EQ(p.store.RecordCount(), 100);
+  // Fill the rest of the disk.
+  { std::ofstream(f.Host("C:\\FILES\\FILLER.DAT"), std::ios::binary) << std::string(1 << 20, 'f'); }
+  for (auto& e : p.store.Entries) e.Line += " more";
+  int code = 0;
+  try {
+    SaveList(p);
+  } catch (const DosError& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 61);
+  EXPECT_EQ(f.Read(kList), list);
+  EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.$$$"));
+}
+
+TEST(CompactList, RemovesDeletedEntriesAndTheirCounts) {
+  Fixture f;
+  Program& p = f.Start("");
+  for (int i = 1; i <= 10; ++i) {
+    Entry e{"L" + std::to_string(i), {"01-01-94", 100 * i, i % 2 == 0, 940101}};
+    p.store.TotalBytes += e.Rec.Size;
+    if (e.Rec.Tagged) p.store.TaggedCount++, p.store.TaggedBytes += e.Rec.Size;
+    p.store.Entries.push_back(e);
+  }
+  for (int i : {2, 4, 7}) p.store.At(i).Line = kDeletedLine;
+  p.SingleTag = true;
+  CompactList(p);
+  ASSERT_EQ(p.store.RecordCount(), 7);
+  std::vector<std::string> lines;
+  for (auto& e : p.store.Entries) lines.push_back(e.Line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"L1", "L3", "L5", "L6", "L8", "L9", "L10"}));
+  EXPECT_EQ(p.store.TotalBytes, 5500 - 1300);
+  EXPECT_EQ(p.store.TaggedCount, 3);
+  EXPECT_EQ(p.store.TaggedBytes, 3000 - 600);
+  EXPECT_TRUE(p.store.ListModified);
+  EXPECT_FALSE(p.SingleTag);
+}
+
+}  // namespace
+}  // namespace sk::test
