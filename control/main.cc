@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   sk::RealProcessRunner runner(true);
   program.runner = &runner;
   int status = sk::Main(program);
+  console->Finish(program.scr);
   console.reset();
   return status;
 }

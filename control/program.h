@@ -107,7 +107,7 @@ struct Program {
   double FreeMBValue = 0;  // FreeMB of TrackDrive as last measured
   bool AddDefaultDescription = false;  // the unlisted-file search's description answer
   std::string LastNewDirectory;        // offered again by the next create-directory prompt
-  bool ShowMemoryRequested = false;
+  bool InBrowser = false;  // the file-list loop owns the loaded list
 };
 
 }  // namespace sk

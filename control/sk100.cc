@@ -364,6 +364,11 @@ const std::vector<ListCommand>& ListTable() {
 }  // namespace
 
 void FileListLoop(Program& p) {
+  struct Inside {
+    Program& p;
+    explicit Inside(Program& prog) : p(prog) { p.InBrowser = true; }
+    ~Inside() { p.InBrowser = false; }
+  } inside(p);
   bool header = true;
   for (;;) {
     if (header) {
@@ -412,8 +417,7 @@ void FileListLoop(Program& p) {
 }
 
 void SaveOnStop(Program& p) {
-  if (!p.store.Held && p.store.Entries.empty()) return;
-  if (p.store.ListModified || (p.store.Held && p.store.RecordCount() == 0)) SaveList(p);
+  if (p.InBrowser && (p.store.ListModified || p.store.RecordCount() == 0)) SaveList(p);
   DiscardList(p);
 }
 

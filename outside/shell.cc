@@ -34,8 +34,8 @@ std::string HostEditor(const Program& p) {
   return "vi";
 }
 
-// On DOS the child wrote below what the program left on the screen; here the child gets a
-// plain terminal, so those rows are handed to it to show first.
+// The child's output belongs under what the program left above the cursor; a plain terminal
+// does not show the program's screen, so those rows are shown there first.
 std::vector<std::string> RowsAboveCursor(const Program& p) {
   std::vector<std::string> rows;
   for (int r = 1; r < p.scr.row(); ++r) rows.push_back(RTrim(p.scr.RowText(r)));

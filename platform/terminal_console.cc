@@ -349,6 +349,29 @@ void TerminalConsole::State::Restore() {
   active = false;
 }
 
+void TerminalConsole::Finish(const VScreen& screen) {
+  s_->Restore();
+  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string out = "\x1b[H\x1b[2J";
+  int last = std::clamp(screen.row() - 1, 0, VScreen::kRows);
+  for (int r = 1; r <= last; ++r) {
+    int fg = -1, bg = -1;
+    for (int c = 1; c <= VScreen::kCols; ++c) {
+      const Cell& cell = screen.cell(r, c);
+      if (cell.fg != fg || cell.bg != bg) {
+        fg = cell.fg;
+        bg = cell.bg;
+        int f = fg & 15;
+        out += "\x1b[0;" + std::to_string((f & 8 ? 90 : 30) + kAnsi[f & 7]) + ";" +
+               std::to_string(40 + kAnsi[bg & 7]) + (fg & 16 ? ";5" : "") + "m";
+      }
+      AppendUtf8(out, Cp437ToUnicode(cell.ch));
+    }
+    out += "\x1b[0m\r\n";
+  }
+  WriteAll(STDOUT_FILENO, out);
+}
+
 Key TerminalConsole::Poll(const VScreen& screen) {
   if (StopPending()) throw StopRequested();
   s_->Mirror(screen);

@@ -15,6 +15,9 @@ class TerminalConsole : public Console {
   static std::unique_ptr<TerminalConsole> Start();
   // Gives the terminal back as it was.
   ~TerminalConsole() override;
+  // Gives the terminal back and leaves the last screen on it, down to the cursor row, where
+  // the shell goes on (as the closing screen stays on a DOS console).
+  void Finish(const VScreen& screen);
 
   Key Poll(const VScreen& screen) override;
   Key Wait(const VScreen& screen) override;

@@ -185,6 +185,10 @@ struct CounterCase {
   const char* shown;
 };
 
+void PrintTo(const CounterCase& c, std::ostream* os) {
+  *os << "mode " << c.mode << " column " << c.cursor_col;
+}
+
 class LineEditCounter : public testing::TestWithParam<CounterCase> {};
 
 TEST_P(LineEditCounter, ShowsTheTextPositionAtColumn75) {

@@ -7,7 +7,9 @@
 
 #include "outside/shell.h"
 #include "platform/process.h"
+#include "screen/utils.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tmux_session.h"
 
 namespace sk::test {
 namespace {
@@ -27,10 +29,12 @@ void AwkwardArea(Fixture& f) {
   f.Write("C:\\FILES\\A$(B)&'.ZIP", "zip");
   f.Write("C:\\FILES\\-RF.ZIP", "zip");
   f.Write("C:\\FILES\\`{~}.ZIP", "zip");
-  f.List("C:\\FILES\\FILES.BBS",
-         {"FOO.ZIP      [00] Small letters on disk", " A comment line",
-          "GONE.ZIP     [00] Not there", "A$(B)&'.ZIP  [00] Shell characters",
-          "-RF.ZIP      [00] Looks like an option", "`{~}.ZIP     [00] More shell characters"});
+  f.Write("C:\\FILES\\pack.arc", "arc");
+  f.List(
+      "C:\\FILES\\FILES.BBS",
+      {"FOO.ZIP      [00] Small letters on disk", " A comment line", "GONE.ZIP     [00] Not there",
+       "A$(B)&'.ZIP  [00] Shell characters", "-RF.ZIP      [00] Looks like an option",
+       "`{~}.ZIP     [00] More shell characters", "*.ARC        [00] Wildcard"});
   f.Config({"C:\\FILES", "F1 KEY: Name, show, F, N, N", "F2 KEY: Path, show, P, N, N",
             "F3 KEY: Nothing, show, N, N, N"});
 }
@@ -57,6 +61,7 @@ TEST(OutsideCommandLine, FileAsTheHostKnowsItQuotedForTheShell) {
       {"Down Down Down Down F1", "show './-RF.ZIP'"},
       {"Down Down Down Down F2", "show '" + dir + "/-RF.ZIP'"},
       {"Down Down Down Down Down F1", "show '`{~}.ZIP'"},
+      {"Down Down Down Down Down Down F1", "show 'pack.arc'"},
   };
   for (const auto& c : cases) {
     FakeProcessRunner runner;
@@ -67,7 +72,7 @@ TEST(OutsideCommandLine, FileAsTheHostKnowsItQuotedForTheShell) {
     EXPECT_EQ(run.command, c.expected) << c.keys;
     EXPECT_EQ(run.host_dir, dir) << c.keys;
     // The screen the child starts under: row 2 echoes the command line as it is run.
-    EXPECT_EQ(run.notice, (std::vector<std::string>{"", c.expected})) << c.keys;
+    EXPECT_EQ(run.notice, (std::vector<std::string>{"", RTrim(c.expected)})) << c.keys;
     EXPECT_EQ(run.pause_text, "");
     EXPECT_EQ(f.console().suspends(), 1);
   }
@@ -395,6 +400,72 @@ TEST(OutsideRealChild, ReloadAfterChildrenRenameAndDeleteAwkwardNames) {
   EXPECT_EQ(f.Text(8, 2, 30), "BAR.ZIP       ►File Not Found◄");
   EXPECT_EQ(f.program().store.MissingCount, 3);
   EXPECT_EQ(f.program().view.CursorRow, 3);
+}
+
+// --- the real program on a real terminal ---
+
+using sk::testing::TmuxSession;
+
+std::string InTerminal(const Fixture& f) {
+  return "sh -c 'cd " + f.root() +
+         "/c/BBS && SHELL=/bin/sh PS1=child-prompt: SKDRIVES=\"C=" + f.root() + "/c;D=" + f.root() +
+         "/d\" SKESCDELAY=10 " SK_BINARY
+         "; echo \"EXIT $?\"; stty -a | tr \" \" \"\\n\" | grep -x -e icanon -e -icanon -e echo "
+         "-e -echo; echo DONE; exec sleep 60'";
+}
+
+TEST(OutsideTerminal, ShellGetsAPlainTerminalAndTheScreenComesBackWhateverItDid) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  Fixture f;
+  f.Mkdir("C:\\FILES");
+  f.Config({"C:\\FILES"});
+  TmuxSession t(InTerminal(f));
+  ASSERT_TRUE(t.WaitFor("│Home/End│")) << t.Screen();
+  t.Keys("D");
+  ASSERT_TRUE(t.WaitFor("Type  EXIT  to return to SK100")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("child-prompt:")) << t.Screen();
+  EXPECT_EQ(t.Format("#{alternate_on}"), "0");
+  // The shell starts in the area's directory, then leaves the terminal in a mess.
+  t.Text("pwd");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor(f.Host("C:\\FILES") + "\n")) << t.Screen();
+  t.Text("stty raw -echo; printf \"\\033[?25l\\033[2J\"; exit");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("│Home/End│")) << t.Screen();
+  EXPECT_NE(t.Screen().find("Sorrelwick.BBS"), std::string::npos) << t.Screen();
+  // Keys still arrive as they should: Esc ends the program, which hands back a sane terminal.
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("EXIT 0")) << t.Screen();
+  ASSERT_TRUE(t.WaitFor("DONE")) << t.Screen();
+  std::string screen = t.Screen();
+  EXPECT_NE(screen.find("\nicanon\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\necho\n"), std::string::npos) << screen;
+}
+
+TEST(OutsideTerminal, PauseKeepsTheChildsOutputUpUntilAKey) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  Fixture f;
+  f.Write("C:\\FILES\\FOO.ZIP", "zip");
+  f.List("C:\\FILES\\FILES.BBS", {"FOO.ZIP      [00] Foo"});
+  f.Config({"C:\\FILES", "F1 KEY: Say, echo CHILD-SAYS, F, Y, N"});
+  TmuxSession t(InTerminal(f));
+  ASSERT_TRUE(t.WaitFor("│Home/End│")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("[File Area]")) << t.Screen();
+  t.Keys("F1");
+  ASSERT_TRUE(t.WaitFor("Press Any Key To Return To SK100...")) << t.Screen();
+  std::string screen = t.Screen();
+  EXPECT_NE(screen.find("echo CHILD-SAYS 'FOO.ZIP'\nCHILD-SAYS FOO.ZIP\n"), std::string::npos)
+      << screen;
+  t.Keys("O");
+  ASSERT_TRUE(t.WaitFor("[File Area]")) << t.Screen();
+  // The key that ended the pause was not taken for a command of the browser.
+  EXPECT_EQ(t.Screen().find("User Options"), std::string::npos) << t.Screen();
+  EXPECT_NE(t.Screen().find("FOO.ZIP"), std::string::npos) << t.Screen();
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("│Home/End│")) << t.Screen();
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("EXIT 0")) << t.Screen();
 }
 
 TEST(ShellWord, QuotesEveryNameAsOneWord) {

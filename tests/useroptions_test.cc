@@ -110,7 +110,7 @@ TEST_P(UserOptionsKeys, RunAtMostTheCommandOfItsPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, UserOptionsKeys,
+    UserOptions, UserOptionsKeys,
     testing::Values(
         // Menu, first page: function keys only.
         KeyCase{"O F3", "f3 ", false}, KeyCase{"O F4", "f4 ", false},

@@ -98,7 +98,7 @@ Program& Fixture::Start(std::string_view keys, std::vector<std::string> args, st
   program_.reset();
   std::string error;
   std::vector<DriveRoot> drives = {{'C', root_ + "/c"}, {'D', root_ + "/d"}};
-  dos_ = Dos::Create(faulty_, drives, Host(start_dir), &error);
+  dos_ = Dos::Create(custom_sys_ ? *custom_sys_ : faulty_, drives, Host(start_dir), &error);
   if (!dos_) throw std::runtime_error("drive layer: " + error);
   console_ = HeadlessConsole{};
   console_.Type(keys);

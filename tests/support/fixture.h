@@ -68,6 +68,9 @@ class Fixture {
   // The program's file layer: passes every call through until a test arms a fault
   // (faults().FailAt(n, ENOSPC)).
   FaultySys& faults() { return faulty_; }
+  // Builds the next Start's file layer on this Sys instead (a test's own fake, usually wrapping
+  // faults()); null goes back to faults().
+  void UseSys(Sys* sys) { custom_sys_ = sys; }
 
   // Environment variables the program will see (SKCNF, SKPRINTER...).
   std::map<std::string, std::string> vars;
@@ -77,6 +80,7 @@ class Fixture {
   int status_ = -1;
   RealSys sys_;
   FaultySys faulty_{sys_};
+  Sys* custom_sys_ = nullptr;
   HeadlessConsole console_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Program> program_;
