@@ -268,13 +268,26 @@ TEST_F(Move, SeventeenFailuresListSixteenAndSaySo) {
   EXPECT_EQ(f.Read("C:\\OTHER\\FILES.BBS"), "");
 }
 
-TEST_F(Move, ReadOnlyFilesStay) {
-  Files(2);
+TEST_F(Move, ReadOnlyOrVanishedFilesStayListed) {
+  Files(3);
   fs::permissions(f.Host("C:\\FILES\\F2.ZIP"), fs::perms::owner_read);
+  // F3 is gone by the time its rename comes (F1's is the first).
+  f.faults().CountOnly({SysOp::kRenameNoReplace});
+  f.faults().FailAt(2, ENOENT);
+  ASSERT_TRUE(f.Show("Enter T M Y Down Enter")) << f.Dump();
+  EXPECT_EQ(f.Text(10, 30, 3), "  2");
+  EXPECT_EQ(f.Text(7, 63, 14), " F2.ZIP       ");
+  EXPECT_EQ(f.Text(8, 63, 14), " F3.ZIP       ");
+  f.faults().FailAt(0, 0);
+  Files(3);
+  fs::remove(f.Host("C:\\OTHER\\F1.ZIP"));
+  fs::remove(f.Host("C:\\OTHER\\FILES.BBS"));
+  f.faults().FailAt(2, ENOENT);
   ASSERT_TRUE(f.Show("Enter T M Y Down Enter x Esc")) << f.Dump();
   EXPECT_TRUE(f.Exists("C:\\FILES\\F2.ZIP"));
+  EXPECT_TRUE(f.Exists("C:\\FILES\\F3.ZIP"));
   EXPECT_TRUE(f.Exists("C:\\OTHER\\F1.ZIP"));
-  EXPECT_EQ(f.Read("C:\\FILES\\FILES.BBS"), Lines({Line("F2.ZIP")}));
+  EXPECT_EQ(f.Read("C:\\FILES\\FILES.BBS"), Lines({Line("F2.ZIP"), Line("F3.ZIP")}));
   EXPECT_EQ(f.Read("C:\\OTHER\\FILES.BBS"), Lines({Line("F1.ZIP")}));
 }
 

@@ -82,7 +82,7 @@ void SortEntries(ListStore& s, int n, SortOrder order, char dl_char) {
           last_swap = i;
         }
       }
-      limit = last_swap;
+      limit = last_swap - gap;
     } while (last_swap != 0);
   }
 }
