@@ -181,7 +181,7 @@ std::string DirKey(Program& p, std::string_view dir) {
   std::string d = RTrim(dir);
   if (d.empty()) return d;
   // An area on a drive's root is kept as "C:", which names the drive's current directory.
-  if (d.size() < 4 && !d.empty()) d = d.substr(0, 1) + ":\\";
+  if (d.size() < 4) d = d.substr(0, 1) + ":\\";
   return p.dos.FullPath(d);
 }
 

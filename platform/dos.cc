@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <set>
+#include <unordered_map>
 
 #include "platform/host_io.h"
 #include "platform/safe_write.h"
@@ -291,6 +292,90 @@ class DosImpl : public Dos {
       if (names) names->push_back(found ? *name : part);
     }
     return host;
+  }
+
+  // A regular file's entry, or nothing.
+  std::optional<DosEntry> EntryOf(const std::string& dir, const std::string& name) const {
+    std::string path = host::Join(dir, name);
+    struct stat st;
+    if (sys_.Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    DosEntry e;
+    e.name = host::Upper(name);
+    e.host_name = name;
+    if ((st.st_mode & 0222) == 0 || sys_.Access(path, W_OK) != 0) e.attr = 0x01;
+    DosStamp stamp = ToDosStamp(st.st_mtime);
+    e.date = stamp.date;
+    e.time = stamp.time;
+    e.size = st.st_size;
+    return e;
+  }
+
+  class Names : public DirNames {
+   public:
+    Names(const DosImpl& dos, std::string dir, std::vector<std::string> names)
+        : dos_(dos), dir_(std::move(dir)), names_(std::move(names)) {
+      uppers_.resize(names_.size());
+      next_.assign(names_.size(), kNone);
+      first_.reserve(names_.size());
+      // Walk backwards so each chain runs in directory order.
+      for (size_t i = names_.size(); i-- > 0;) {
+        if (!IsValid83(names_[i])) continue;
+        uppers_[i] = host::Upper(names_[i]);
+        auto [it, fresh] = first_.try_emplace(uppers_[i], static_cast<uint32_t>(i));
+        if (!fresh) {
+          next_[i] = it->second;
+          it->second = static_cast<uint32_t>(i);
+        }
+      }
+    }
+    std::optional<DosEntry> Lookup(std::string_view pattern) override {
+      while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
+      if (pattern.empty() || pattern.find_first_of("\\/:") != std::string_view::npos) return std::nullopt;
+      if (pattern.find_first_of("*?") == std::string_view::npos) {
+        auto it = first_.find(host::Upper(pattern));
+        return it == first_.end() ? std::nullopt : FirstOf(it->second);
+      }
+      for (size_t i = 0; i < names_.size(); ++i) {
+        if (uppers_[i].empty() || !DosMatch(pattern, uppers_[i])) continue;
+        // Of names equal but for case, the first regular file is the one seen.
+        auto first = FirstOf(first_.find(uppers_[i])->second);
+        if (first && first->host_name == names_[i]) return first;
+      }
+      return std::nullopt;
+    }
+
+   private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    std::optional<DosEntry> FirstOf(uint32_t i) {
+      for (; i != kNone; i = next_[i]) {
+        if (auto e = Entry(i)) return e;
+      }
+      return std::nullopt;
+    }
+    std::optional<DosEntry> Entry(size_t i) {
+      auto it = cache_.find(i);
+      if (it != cache_.end()) return it->second;
+      return cache_[i] = dos_.EntryOf(dir_, names_[i]);
+    }
+    const DosImpl& dos_;
+    std::string dir_;
+    std::vector<std::string> names_;
+    std::vector<std::string> uppers_;  // empty for names that are not 8.3
+    std::vector<uint32_t> next_;       // the next name equal but for case
+    std::unordered_map<std::string_view, uint32_t> first_;
+    std::unordered_map<size_t, std::optional<DosEntry>> cache_;
+  };
+
+  std::unique_ptr<DirNames> ReadNames(std::string_view dir) const override {
+    std::string host;
+    std::vector<std::string> names;
+    try {
+      host = HostPath(dir);
+    } catch (const DosError&) {
+      return std::make_unique<Names>(*this, host, names);
+    }
+    if (sys_.ReadDir(host, &names) != 0) names.clear();
+    return std::make_unique<Names>(*this, host, std::move(names));
   }
 
   std::vector<DosEntry> ListHost(const std::string& dir) const {

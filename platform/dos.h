@@ -67,6 +67,15 @@ class HeldFile {
   virtual void Close() = 0;
 };
 
+// One reading of a directory's names, with entries decoded on demand: a lookup in a directory
+// of 50,000 files costs one directory read plus one stat per name looked up.
+class DirNames {
+ public:
+  virtual ~DirNames() = default;
+  // The visible entry a name or pattern stands for, as Find would give it first.
+  virtual std::optional<DosEntry> Lookup(std::string_view name_or_pattern) = 0;
+};
+
 class Dos {
  public:
   // cwd_host: the process's working directory at start. Fails (nullopt-like nullptr, *error set)
@@ -100,6 +109,8 @@ class Dos {
   // --- directory searches ---
   // Visible entries of a directory in directory order (empty when it does not exist).
   virtual std::vector<DosEntry> ListDir(std::string_view dir) const = 0;
+  // The names of a directory for many lookups, each entry decoded when asked for.
+  virtual std::unique_ptr<DirNames> ReadNames(std::string_view dir) const = 0;
   // Entries matching a path whose last component may hold wildcards; blanks after the pattern
   // do not count, a plain name matches without regard to case.
   virtual std::vector<DosEntry> Find(std::string_view pattern) const = 0;

@@ -1,7 +1,6 @@
 #include "store/loadlist.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "control/program.h"
 #include "control/sk100.h"
@@ -36,31 +35,6 @@ namespace {
 bool IsFloppy(std::string_view dir) {
   return !dir.empty() && (dir[0] == 'A' || dir[0] == 'B' || dir[0] == 'a' || dir[0] == 'b');
 }
-
-// Lookups by name against one reading of the directory: a list of 800 lines in a directory of
-// tens of thousands of files must not search the directory once per line.
-class DirIndex {
- public:
-  explicit DirIndex(std::vector<DosEntry> entries) : entries_(std::move(entries)) {
-    by_name_.reserve(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) by_name_.emplace(entries_[i].name, i);
-  }
-  const DosEntry* Find(const std::string& field) const {
-    if (field.empty() || field.find_first_of("\\/:") != std::string::npos) return nullptr;
-    if (field.find_first_of("*?") != std::string::npos) {
-      for (const auto& e : entries_) {
-        if (DosMatch(field, e.name)) return &e;
-      }
-      return nullptr;
-    }
-    auto it = by_name_.find(Upper(field));
-    return it == by_name_.end() ? nullptr : &entries_[it->second];
-  }
-
- private:
-  std::vector<DosEntry> entries_;
-  std::unordered_map<std::string, size_t> by_name_;
-};
 
 std::string DateTextOf(const EntryInfo& info) {
   char buf[16];
@@ -111,8 +85,9 @@ void LoadList(Program& p) {
   }
   s.LoadedBytes = s.Held->ReadAll();
   std::vector<std::string> lines = SplitLines(s.LoadedBytes);
-  std::optional<DirIndex> index;
-  if (!s.OrphanSearchMode) index.emplace(p.dos.ListDir(s.CurrentDir));
+  // One reading of the directory for the whole list: never a search per line.
+  std::unique_ptr<DirNames> names;
+  if (!s.OrphanSearchMode) names = p.dos.ReadNames(s.CurrentDir);
   s.Entries.reserve(std::min<size_t>(lines.size(), kMaxRecords));
   for (auto& line : lines) {
     if (s.RecordCount() + 1 > kMaxRecords) {
@@ -127,7 +102,7 @@ void LoadList(Program& p) {
     Entry e;
     e.Line = std::move(line);
     if (!s.OrphanSearchMode) {
-      const DosEntry* found = index->Find(RTrim(std::string_view(e.Line).substr(0, 12)));
+      std::optional<DosEntry> found = names->Lookup(std::string_view(e.Line).substr(0, 12));
       if (!found) {
         if (static_cast<unsigned char>(e.Line[0]) < 33) {
           e.Rec.DateText = kCommentText;

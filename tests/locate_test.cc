@@ -67,10 +67,20 @@ class Locate : public testing::Test {
     for (int i = 1; i <= n; ++i) lines.push_back(AreaDir(i));
     f.Config(lines);
   }
+  // Writes a list and the files it names, so that opening it shows no missing-file notice.
+  void ListWithFiles(int area, const std::vector<std::string>& lines) {
+    f.List(ListOf(area), lines);
+    for (const auto& l : lines) {
+      std::string name = l.substr(0, l.find(' '));
+      if (!name.empty()) f.Write(AreaDir(area) + "\\" + name, "data");
+    }
+  }
   // A program at its area menu, for calling the search directly; the clock advances 1.25 s
   // per reading.
   Program& Ready(std::string_view keys = "") {
     Program& p = f.Start(keys);
+    p.StartDrive = "C:";
+    p.StartDir = "C:\\BBS";
     LoadConfig(p);
     PaintMainScreen(p, 1);
     ticks = 0;
@@ -84,7 +94,7 @@ class Locate : public testing::Test {
     f.program().loc.SearchText = std::string(search);
     return f.RunUntilWait();
   }
-  // Lines 1..n: "FILEk.ZIP  [00] line k", with the given text on line `at`.
+  // Comment lines 1..n: " line k", with the given text on line `at`.
   static std::vector<std::string> Lines(int n, int at = 0, const std::string& text = "") {
     std::vector<std::string> out;
     for (int k = 1; k <= n; ++k)
@@ -234,7 +244,7 @@ TEST_F(Locate, PromptRepliesFromTheAreaMenu) {
   f.List(ListOf(2), {"WORD.ZIP     [00] x"});
   // The prompt and its field.
   ASSERT_TRUE(f.Show("L"));
-  EXPECT_EQ(f.Text(25, 1, 48), " Enter String to Locate: [                    ]");
+  EXPECT_EQ(f.Text(25, 1, 47), " Enter String to Locate: [                    ]");
   EXPECT_EQ(f.Color(25, 2), std::make_pair(11, 0));
   // An empty reply does nothing.
   ASSERT_TRUE(f.Show("L Enter"));
@@ -268,7 +278,7 @@ TEST_F(Locate, CP437SearchTextMatchesOnlyTheSameBytes) {
 
 TEST_F(Locate, AgainFindsTheNextMatchAfterTheCursor) {
   Areas(1);
-  f.List(ListOf(1), Lines(40, 30, "wanted"));
+  ListWithFiles(1, Lines(40, 30, "wanted"));
   f.Start("Enter L Enter");
   f.program().loc.SearchText = "LINE 3";  // line 3, then lines 30..39 contain it
   ASSERT_TRUE(f.RunUntilWait());
@@ -285,9 +295,9 @@ TEST_F(Locate, AgainFindsTheNextMatchAfterTheCursor) {
 
 TEST_F(Locate, AgainOnTheLastEntryAsksAtOnceAndContinuesInTheNextArea) {
   Areas(3);
-  f.List(ListOf(1), {"NEEDLE.ZIP   [00] one", "ZETA.ZIP     [00] two"});
-  f.List(ListOf(2), {"HAY.ZIP      [00] hay"});
-  f.List(ListOf(3), {"B.ZIP        [00] b", "C.ZIP        [00] the needle"});
+  ListWithFiles(1, {"NEEDLE.ZIP   [00] one", "ZETA.ZIP     [00] two"});
+  ListWithFiles(2, {"HAY.ZIP      [00] hay"});
+  ListWithFiles(3, {"B.ZIP        [00] b", "C.ZIP        [00] the needle"});
   f.Start("Enter C-End L Enter");
   f.program().loc.SearchText = "NEEDLE";
   ASSERT_TRUE(f.RunUntilWait());
@@ -314,7 +324,7 @@ TEST_F(Locate, AgainOnTheLastEntryAsksAtOnceAndContinuesInTheNextArea) {
 
 TEST_F(Locate, AgainInTheLastAreaSaysSo) {
   Areas(1);
-  f.List(ListOf(1), {"A.ZIP        [00] a"});
+  ListWithFiles(1, {"A.ZIP        [00] a"});
   f.Start("Enter L Enter Enter");
   f.program().loc.SearchText = "NEEDLE";
   ASSERT_TRUE(f.RunUntilWait());
@@ -325,8 +335,8 @@ TEST_F(Locate, AgainInTheLastAreaSaysSo) {
 
 TEST_F(Locate, AgainFromArea119GoesOnOnPageTwo) {
   Areas(121);
-  f.List(ListOf(119), {"A.ZIP        [00] a"});
-  f.List(ListOf(121), {"NEEDLE.ZIP   [00] on page two"});
+  ListWithFiles(119, {"A.ZIP        [00] a"});
+  ListWithFiles(121, {"NEEDLE.ZIP   [00] on page two"});
   f.Start("End Enter L Enter Y");
   f.program().loc.SearchText = "NEEDLE";
   ASSERT_TRUE(f.RunUntilWait()) << f.Dump();
