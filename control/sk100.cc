@@ -364,11 +364,8 @@ const std::vector<ListCommand>& ListTable() {
 }  // namespace
 
 void FileListLoop(Program& p) {
-  struct Inside {
-    Program& p;
-    explicit Inside(Program& prog) : p(prog) { p.InBrowser = true; }
-    ~Inside() { p.InBrowser = false; }
-  } inside(p);
+  // Left set when a stop signal unwinds the loop, so the list is saved as Esc would save it.
+  p.InBrowser = true;
   bool header = true;
   for (;;) {
     if (header) {
@@ -382,6 +379,7 @@ void FileListLoop(Program& p) {
     if (p.store.RecordCount() == 0) {
       ReadKey(p, false, false);
       SaveList(p);
+      p.InBrowser = false;
       return;
     }
     ReadKey(p, true, false);
@@ -400,6 +398,7 @@ void FileListLoop(Program& p) {
     }
     switch (next) {
       case After::kMenu:
+        p.InBrowser = false;
         return;
       case After::kHeader:
         header = true;

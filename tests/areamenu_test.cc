@@ -21,14 +21,16 @@ TEST(MainScreen, PaintsTitleDriveGridAndBar) {
   f.Mkdir("C:\\FILES\\UPLOADS");
   f.Config({"FILELIST: FILES.BBS", "C:\\FILES\\UPLOADS\\", "C:\\", "C:\\FILES\\A_VERY_LONG_NAME"});
   ASSERT_TRUE(f.Show("")) << f.Dump();
-  EXPECT_EQ(f.Row(1), "  ╔════════════════════════════════════════╗     ┌──────────────────────────┐   ");
+  EXPECT_EQ(f.Row(1),
+            "  ╔════════════════════════════════════════╗     ┌──────────────────────────┐   ");
   EXPECT_EQ(f.Text(2, 5, 38), " ┌────────[ Sorrelwick.BBS ]────────┐ ");
   EXPECT_EQ(f.Text(4, 5, 38), " └─── Version 1.00 ──── 07/04/94 ───┘ ");
   EXPECT_EQ(f.Text(2, 52, 9), " Drive C:");
   EXPECT_EQ(f.Text(2, 61, 6), "▌Free ");
   EXPECT_EQ(f.Text(2, 72, 4), " MB ");
   EXPECT_EQ(f.Text(4, 52, 24), "C:\\FILES\\UPLOADS        ");
-  EXPECT_EQ(f.Row(6), " ┌──────────┬──────────┬──────────┬──────────┬──────────┬──────────┬──────────┐ ");
+  EXPECT_EQ(f.Row(6),
+            " ┌──────────┬──────────┬──────────┬──────────┬──────────┬──────────┬──────────┐ ");
   EXPECT_EQ(f.Text(7, 1, 24), " │ UPLOADS  │          │");
   EXPECT_EQ(f.Text(8, 4, 8), "C:      ");
   EXPECT_EQ(f.Text(9, 4, 8), "A_VERY_L");
@@ -92,19 +94,20 @@ TEST_P(AreaCursor, LandsOnTheRightCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, AreaCursor,
-    testing::Values(CursorCase{20, "End", 20, 9, 15}, CursorCase{20, "Tab Tab Right", 20, 9, 15},
-                    CursorCase{20, "Tab Tab Down", 18, 7, 15}, CursorCase{20, "Up", 1, 7, 4},
-                    CursorCase{20, "Left", 1, 7, 4}, CursorCase{20, "Down Tab", 10, 16, 4},
-                    CursorCase{30, "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Tab", 18, 7, 15},
-                    CursorCase{30, "Tab Tab BTab", 9, 15, 4}, CursorCase{30, "End Home", 1, 7, 4},
-                    CursorCase{1, "End Down Right Tab", 1, 7, 4},
-                    CursorCase{119, "End", 119, 23, 70}, CursorCase{119, "PgDn", 1, 7, 4},
-                    CursorCase{120, "PgDn", 120, 7, 4}, CursorCase{120, "End PgDn", 120, 7, 4},
-                    CursorCase{120, "End PgDn PgUp", 1, 7, 4},
-                    CursorCase{238, "PgDn End", 238, 23, 70}, CursorCase{238, "End Right", 119, 23, 70},
-                    CursorCase{238, "PgDn Down PgUp", 2, 8, 4},
-                    // Alt-F2 and Alt-F9 deliver h-family scan characters that upper-case to moves.
-                    CursorCase{20, "A-F9", 2, 8, 4}, CursorCase{20, "A-F9 A-F1", 1, 7, 4}));
+    testing::Values(
+        CursorCase{20, "End", 20, 9, 15}, CursorCase{20, "Tab Tab Right", 20, 9, 15},
+        CursorCase{20, "Tab Tab Down", 18, 7, 15}, CursorCase{20, "Up", 1, 7, 4},
+        CursorCase{20, "Left", 1, 7, 4}, CursorCase{20, "Down Tab", 10, 16, 4},
+        CursorCase{30, "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Tab",
+                   18, 7, 15},
+        CursorCase{30, "Tab Tab BTab", 9, 15, 4}, CursorCase{30, "End Home", 1, 7, 4},
+        CursorCase{1, "End Down Right Tab", 1, 7, 4}, CursorCase{119, "End", 119, 23, 70},
+        CursorCase{119, "PgDn", 1, 7, 4}, CursorCase{120, "PgDn", 120, 7, 4},
+        CursorCase{120, "End PgDn", 120, 7, 4}, CursorCase{120, "End PgDn PgUp", 1, 7, 4},
+        CursorCase{238, "PgDn End", 238, 23, 70}, CursorCase{238, "End Right", 119, 23, 70},
+        CursorCase{238, "PgDn Down PgUp", 2, 8, 4},
+        // Alt-F2 and Alt-F9 deliver h-family scan characters that upper-case to moves.
+        CursorCase{20, "A-F9", 2, 8, 4}, CursorCase{20, "A-F9 A-F1", 1, 7, 4}));
 
 TEST(MainScreen, PageMarkAndSecondPage) {
   Fixture f;

@@ -1,9 +1,10 @@
 // The browser: header and figures, rows, the view keys, tagging, leaving with or without a save.
+#include "screen/browser.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "control/sk100.h"
-#include "screen/browser.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -36,15 +37,19 @@ TEST_F(Browser, HeaderRowsAndKeyBar) {
   f.List(kList, {"BIG.ZIP      [03] a big file whose description runs on beyond the end of the row",
                  " a comment line", "GONE.ZIP     [00] not here"});
   ASSERT_TRUE(f.Show("Enter x"));
-  EXPECT_EQ(f.Row(1), "╔═══════[File Area]═════════╤════[Record Count]════╤═══════[Track Drive]═══════╗");
+  EXPECT_EQ(f.Row(1),
+            "╔═══════[File Area]═════════╤════[Record Count]════╤═══════[Track Drive]═══════╗");
   EXPECT_EQ(f.Text(2, 1, 52), "║ C:\\FILES                  │ Total     3/  1.5 MB │");
   EXPECT_EQ(f.Text(3, 30, 23), " Tagged    0/  0.0 MB │");
   EXPECT_EQ(f.Text(2, 54, 15), "Drive C: Free  ");
   EXPECT_EQ(f.Text(3, 54, 16), "Projected Free  ");
   EXPECT_EQ(f.Text(4, 70, 11), "════[  1]═╝");
-  EXPECT_EQ(f.Row(5), " BIG.ZIP      1536000   5-07-93 [03] a big file whose description runs on beyon ");
-  EXPECT_EQ(f.Row(6), "  a comment line                                                                ");
-  EXPECT_EQ(f.Row(7), " GONE.ZIP      ►File Not Found◄ [00] not here                                   ");
+  EXPECT_EQ(f.Row(5),
+            " BIG.ZIP      1536000   5-07-93 [03] a big file whose description runs on beyon ");
+  EXPECT_EQ(f.Row(6),
+            "  a comment line                                                                ");
+  EXPECT_EQ(f.Row(7),
+            " GONE.ZIP      ►File Not Found◄ [00] not here                                   ");
   EXPECT_EQ(f.Row(25),
             " Un/TagAll│Mov│Ren│Del│Ins│Edit│Locate│Sort│ZipView│Prn[PRN]│UserOpts           ");
   EXPECT_EQ(f.Color(1, 1), std::make_pair(15, 3));
@@ -81,15 +86,17 @@ TEST_P(BrowserView, MovesTheWindowAndCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BrowserView,
-    testing::Values(ViewCase{5, "End", 0, 5}, ViewCase{5, "PgDn", 0, 5}, ViewCase{5, "BTab Tab", 0, 1},
-                    ViewCase{5, "End Down", 0, 5}, ViewCase{20, "C-End Down", 0, 20},
-                    ViewCase{45, "BTab", 22, 1}, ViewCase{43, "BTab", 22, 1}, ViewCase{41, "BTab", 20, 1},
+    testing::Values(ViewCase{5, "End", 0, 5}, ViewCase{5, "PgDn", 0, 5},
+                    ViewCase{5, "BTab Tab", 0, 1}, ViewCase{5, "End Down", 0, 5},
+                    ViewCase{20, "C-End Down", 0, 20}, ViewCase{45, "BTab", 22, 1},
+                    ViewCase{43, "BTab", 22, 1}, ViewCase{41, "BTab", 20, 1},
                     ViewCase{45, "C-End", 25, 20}, ViewCase{45, "C-End C-Home", 0, 1},
-                    ViewCase{45, "Tab", 0, 10}, ViewCase{11, "Tab", 0, 10}, ViewCase{10, "Tab", 0, 1},
-                    ViewCase{45, "PgDn PgDn PgDn", 25, 20}, ViewCase{45, "PgDn PgUp", 0, 1},
-                    ViewCase{45, "Down Down PgUp", 0, 1}, ViewCase{45, "PgDn Down PgUp", 0, 2},
-                    ViewCase{45, "End Down Down", 2, 20}, ViewCase{45, "PgDn Up", 19, 1},
-                    ViewCase{45, "PgDn Home Up", 19, 1}, ViewCase{25, "End", 0, 20}));
+                    ViewCase{45, "Tab", 0, 10}, ViewCase{11, "Tab", 0, 10},
+                    ViewCase{10, "Tab", 0, 1}, ViewCase{45, "PgDn PgDn PgDn", 25, 20},
+                    ViewCase{45, "PgDn PgUp", 0, 1}, ViewCase{45, "Down Down PgUp", 0, 1},
+                    ViewCase{45, "PgDn Down PgUp", 0, 2}, ViewCase{45, "End Down Down", 2, 20},
+                    ViewCase{45, "PgDn Up", 19, 1}, ViewCase{45, "PgDn Home Up", 19, 1},
+                    ViewCase{25, "End", 0, 20}));
 
 TEST_F(Browser, ClampWindowKeepsTheCursorRow) {
   MakeList(25);
@@ -110,7 +117,8 @@ TEST_F(Browser, ClampWindowKeepsTheCursorRow) {
 
 TEST_F(Browser, TaggingCountsAndColours) {
   MakeList(7);
-  f.List("C:\\FILES\\FILES.BBS", {"F1.ZIP       a", "F2.ZIP       b", " comment", "GONE.ZIP     c"});
+  f.List("C:\\FILES\\FILES.BBS",
+         {"F1.ZIP       a", "F2.ZIP       b", " comment", "GONE.ZIP     c"});
   ASSERT_TRUE(f.Show("Enter x Space"));
   auto& s = f.program().store;
   EXPECT_EQ(s.TaggedCount, 1);
@@ -178,6 +186,31 @@ TEST_F(Browser, LeavingUnchangedDoesNotRewriteTheList) {
   EXPECT_EQ(st1.st_mtime, st2.st_mtime);
   EXPECT_EQ(f.Read(kList), before);
   EXPECT_EQ(f.program().store.Held, nullptr);
+}
+
+}  // namespace
+}  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+TEST(StopSignal, SavesAModifiedListAsEscWould) {
+  Fixture f;
+  f.Config({"C:\\FILES"});
+  f.List(kList, {" one", " two"});
+  f.Start("Enter I");
+  f.console().StopWhenEmpty();
+  EXPECT_EQ(f.Run(), 0);
+  EXPECT_EQ(f.Read(kList), " \r\n one\r\n two\r\n");
+  EXPECT_EQ(f.Text(7, 12, 54), " ║                Sorrelwick.BBS   v1.00            ║ ");
+  // Unchanged: not rewritten.
+  f.Write(kList, " one\r\n", Stamp{1990, 1, 1});
+  f.Start("Enter Down");
+  f.console().StopWhenEmpty();
+  EXPECT_EQ(f.Run(), 0);
+  struct stat st;
+  stat(f.Host(kList).c_str(), &st);
+  EXPECT_LT(st.st_mtime, 700000000);
 }
 
 }  // namespace

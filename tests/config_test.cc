@@ -1,9 +1,10 @@
 // The configuration file's line rules, field splitting and the not-found screen.
+#include "control/config.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "control/config.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -21,7 +22,8 @@ TEST(SplitFields, CutsAfterTheColonWithTheCommaSearchRule) {
     std::vector<std::string> fields;
   };
   const Case cases[] = {
-      {"F3 KEY: List archive, PKUNZIP -V, F, Y, N", {"List archive", " PKUNZIP -V", " F", " Y", " N"}},
+      {"F3 KEY: List archive, PKUNZIP -V, F, Y, N",
+       {"List archive", " PKUNZIP -V", " F", " Y", " N"}},
       {"X:", {}},
       {"X:a", {"a"}},
       {"X:a,b,c,d,e,f,g", {"a", "b", "c", "d", "e"}},
@@ -33,7 +35,8 @@ TEST(SplitFields, CutsAfterTheColonWithTheCommaSearchRule) {
     std::string text = c.text;
     FieldSpans spans = SplitFields(text);
     std::vector<std::string> got;
-    for (int k = 1; k <= 5 && spans[static_cast<size_t>(k - 1)].first > 0; ++k) got.push_back(FieldText(text, spans, k));
+    for (int k = 1; k <= 5 && spans[static_cast<size_t>(k - 1)].first > 0; ++k)
+      got.push_back(FieldText(text, spans, k));
     EXPECT_EQ(got, c.fields) << c.text;
   }
   std::string text = "NOCOLON";
@@ -53,10 +56,11 @@ TEST(Config, KeyLinesAndDefaults) {
   EXPECT_EQ(d.ExEditor, "");
   EXPECT_EQ(d.SwapFile, "SKSwap.!!!");
 
-  Settings s = Load(f, {"  orphanComment:  Uploaded by Kim  ", "My TRACKDRIVE: D", "F1DIR: c:\\hold\\",
-                        "FILELIST: FILES.LST", "PFILELIST: PRIV.LST", "EDITMODE: insert",
-                        "RECORDLEN: 1000", "DLCHARACTER: {", "EXEDITOR: nano -w", "SWAPSK: YES",
-                        "ZIPVIEWER: Unzip -l, n, y, Y", "' RECORDLEN: 90", ""});
+  Settings s =
+      Load(f, {"  orphanComment:  Uploaded by Kim  ", "My TRACKDRIVE: D", "F1DIR: c:\\hold\\",
+               "FILELIST: FILES.LST", "PFILELIST: PRIV.LST", "EDITMODE: insert", "RECORDLEN: 1000",
+               "DLCHARACTER: {", "EXEDITOR: nano -w", "SWAPSK: YES", "ZIPVIEWER: Unzip -l, n, y, Y",
+               "' RECORDLEN: 90", ""});
   EXPECT_EQ(s.OrphanComment, "Uploaded by Kim");
   EXPECT_EQ(s.TrackDrive, "D:");
   EXPECT_EQ(s.F1Dir, "C:\\HOLD");
@@ -78,8 +82,8 @@ TEST(Config, NumbersAndDrivesAreClamped) {
     const char* line;
     int record_len;
   };
-  for (auto c : {Case{"RECORDLEN: 50", 80}, Case{"RECORDLEN: 300", 256}, Case{"RECORDLEN: 120", 120},
-                 Case{"RECORDLEN:", 80}, Case{"RECORDLEN: abc", 80}}) {
+  for (auto c : {Case{"RECORDLEN: 50", 80}, Case{"RECORDLEN: 300", 256},
+                 Case{"RECORDLEN: 120", 120}, Case{"RECORDLEN:", 80}, Case{"RECORDLEN: abc", 80}}) {
     EXPECT_EQ(Load(f, {c.line}).RecordLen, c.record_len) << c.line;
   }
   for (const char* line : {"TRACKDRIVE: A", "TRACKDRIVE: B", "TRACKDRIVE: Q", "TRACKDRIVE:"}) {
@@ -154,7 +158,9 @@ TEST(Config, BadBytesAreHarmless) {
   text += "C:\\BBS\n";
   text += "DLCHARACTER: \xF9\r\n";
   text += "F2 KEY: a\r\n";
-  text += "\x1A" "C:\\AFTER\r\n";
+  text +=
+      "\x1A"
+      "C:\\AFTER\r\n";
   f.Write("C:\\BBS\\SK100.CNF", text);
   ASSERT_TRUE(f.Show(""));
   const auto& s = f.program().cfg;

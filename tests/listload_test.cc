@@ -1,9 +1,9 @@
 // Opening an area: loading its list into the record table, the messages, the held lock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "control/sk100.h"
@@ -39,9 +39,9 @@ TEST_F(ListLoad, EntryKindsSizesAndDates) {
   f.Write("C:\\FILES\\.HIDDEN", "x");
   f.Write("C:\\FILES\\LONGNAME.HTML", "x");
   f.Mkdir("C:\\FILES\\SUBDIR");
-  f.List(kList, {"OLD.ZIP      [01] old", "NEW.ZIP      [02] new", "LOWER.ZIP", "", " indented comment",
-                 "\tTabbed", "=====================", ".HIDDEN      hidden", "LONGNAME.HTM x", "SUBDIR       d",
-                 "GONE.ZIP     [00] gone"});
+  f.List(kList, {"OLD.ZIP      [01] old", "NEW.ZIP      [02] new", "LOWER.ZIP", "",
+                 " indented comment", "\tTabbed", "=====================", ".HIDDEN      hidden",
+                 "LONGNAME.HTM x", "SUBDIR       d", "GONE.ZIP     [00] gone"});
   ASSERT_TRUE(f.Show("Enter")) << f.Dump();
   const auto& s = f.program().store;
   ASSERT_EQ(s.RecordCount(), 11);
@@ -79,8 +79,8 @@ TEST_F(ListLoad, EntryKindsSizesAndDates) {
 TEST_F(ListLoad, WildcardNameFieldsMatchTheFirstPlainFile) {
   f.Write("C:\\FILES\\ALPHA.ZIP", "12345");
   f.Write("C:\\FILES\\BETA.TXT", "1");
-  f.List(kList, {"*.*          any", "?????.ZIP    five", "????.ZIP     four", "??????.ZIP   six or fewer",
-                 "*.TXT        text"});
+  f.List(kList, {"*.*          any", "?????.ZIP    five", "????.ZIP     four",
+                 "??????.ZIP   six or fewer", "*.TXT        text"});
   ASSERT_TRUE(f.Show("Enter x"));
   const auto& s = f.program().store;
   EXPECT_TRUE(s.At(1).Rec.IsFile()) << s.At(1).Rec.DateText;
@@ -93,7 +93,8 @@ TEST_F(ListLoad, WildcardNameFieldsMatchTheFirstPlainFile) {
 TEST_F(ListLoad, LineEndsCtrlZAndBinaryBytes) {
   f.Write("C:\\FILES\\A.ZIP", "a");
   f.Write(kList, "A.ZIP        lf\nA.ZIP        cr\rA.ZIP        nul" + std::string(1, '\0') +
-                     "x\r\n\xB0\xB1 junk\x1A" "A.ZIP after");
+                     "x\r\n\xB0\xB1 junk\x1A"
+                     "A.ZIP after");
   ASSERT_TRUE(f.Show("Enter x"));
   const auto& s = f.program().store;
   ASSERT_EQ(s.RecordCount(), 4);

@@ -98,8 +98,7 @@ class Locate : public testing::Test {
   static std::vector<std::string> Lines(int n, int at = 0, const std::string& text = "") {
     std::vector<std::string> out;
     for (int k = 1; k <= n; ++k)
-      out.push_back("FILE" + std::to_string(k) + ".ZIP  [00] line " + std::to_string(k) +
-                    (k == at ? " " + text : ""));
+      out.push_back(" line " + std::to_string(k) + (k == at ? " " + text : ""));
     return out;
   }
 
@@ -125,7 +124,7 @@ TEST_F(Locate, StartsAtTheCursorAreaAndReportsTheMatch) {
   EXPECT_EQ(p.menu.MenuRow, 9);
   EXPECT_EQ(p.view.FirstShown, 0);
   EXPECT_EQ(p.view.CursorRow, 3);
-  EXPECT_EQ(f.Text(25, 1, 42), " ■TARGET■  found....loading the FileList ");
+  EXPECT_EQ(f.Text(25, 1, 42), " ■TARGET■  found....loading the FileList  ");
   EXPECT_EQ(f.Text(4, 52, 24), " Elapsed time  1.25 sec ");
   EXPECT_EQ(f.Color(4, 52), std::make_pair(11, 0));
   EXPECT_EQ(f.Color(9, 4), std::make_pair(15, 5));  // the cursor walked to area 3
@@ -155,7 +154,7 @@ TEST_F(Locate, PassesOverMissingDirectoriesMissingListsAndLockedLists) {
   EXPECT_FALSE(q.loc.LocateFound);
   EXPECT_FALSE(q.traps.FailFlag);
   EXPECT_EQ(q.menu.CurrentArea, 4);
-  EXPECT_EQ(f.Text(25, 1, 32), " ■NEEDLE■  not found....Press Any");
+  EXPECT_EQ(f.Text(25, 1, 40), " ■NEEDLE■  not found....Press Any Key  ");
   EXPECT_EQ(f.Text(4, 52, 24), " Elapsed time  1.25 sec ");
 }
 

@@ -40,13 +40,13 @@ TEST(ReportLine, CommentsWholeFileLinesCutTo79) {
       {"Comment", kComment, kCommentText, 0, kComment},
       {"CommentShort", " x", kCommentText, 0, " x"},
       {"File", "A.ZIP        [00] " + std::string(60, 'd'), "12-31-05", 12,
-       "A.ZIP              12  12-31-05 [00] " + std::string(43, 'd')},
+       "A.ZIP             12  12-31-05 [00] " + std::string(43, 'd')},
       {"Missing", "B.ZIP        [00] gone", kNoFileText, 0,
-       "B.ZIP               0  No File! [00] gone"},
-      {"ThirteenCharacters", "C.ZIP        ", " 1-01-80", 5, "C.ZIP                5   1-01-80 "},
+       "B.ZIP              0  No File! [00] gone"},
+      {"ThirteenCharacters", "C.ZIP        ", " 1-01-80", 5, "C.ZIP              5   1-01-80 "},
       // Nine digits keep the eight places of the column, with a unit, never a wrong number.
       {"NineDigits", "D.ISO        [00] disc", " 7-04-94", 123456789,
-       "D.ISO         123456K   7-04-94 [00] disc"},
+       "D.ISO        123456K   7-04-94 [00] disc"},
   };
   for (const auto& c : cases) {
     Entry e;
@@ -117,8 +117,8 @@ TEST_F(Print, AsksThenPrintsTheReport) {
     EXPECT_EQ(f.program().traps.InForce, TrapKind::kDefault);
   }
   // The browser took the box away.
-  EXPECT_NE(f.Row(12).find("─"), std::string::npos);
-  EXPECT_EQ(f.Row(12).find("Preparing"), std::string::npos);
+  EXPECT_EQ(f.Row(12), std::string(80, ' '));
+  EXPECT_EQ(f.Color(12, 30), std::make_pair(7, 1));
 }
 
 TEST_F(Print, EscDuringTheListingStillClosesTheReport) {

@@ -1,4 +1,6 @@
 // Writing the list back: what is written, what is kept, and that a failure never loses the list.
+#include "store/savelist.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -12,7 +14,6 @@
 #include "control/traps.h"
 #include "screen/browser.h"
 #include "store/loadlist.h"
-#include "store/savelist.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -36,13 +37,15 @@ Program& Loaded(Fixture& f, int list_kind = 1) {
 TEST(SaveList, WritesEveryLineUnchangedButDeletedOnes) {
   Fixture f;
   f.Write("C:\\FILES\\FOO.ZIP", "x");
-  f.Write(kList, "FOO.ZIP\r\n\r\n" + std::string(300, 'L') + "\r\n  spaced  \r\nGONE.ZIP     x\r\n");
+  f.Write(kList,
+          "FOO.ZIP\r\n\r\n" + std::string(300, 'L') + "\r\n  spaced  \r\nGONE.ZIP     x\r\n");
   Program& p = Loaded(f);
   ASSERT_EQ(p.store.RecordCount(), 5);
   p.store.At(5).Line = kDeletedLine;
   p.store.Entries.insert(p.store.Entries.begin(), Entry{" ", {kCommentText, 0, false, 0}});
   SaveList(p);
-  EXPECT_EQ(f.Read(kList), " \r\nFOO.ZIP      \r\n             \r\n" + std::string(300, 'L') + "\r\n  spaced  \r\n");
+  EXPECT_EQ(f.Read(kList), " \r\nFOO.ZIP      \r\n             \r\n" + std::string(300, 'L') +
+                               "\r\n  spaced  \r\n");
   EXPECT_FALSE(p.store.ListModified);
   EXPECT_EQ(p.store.Held, nullptr);
   EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.$$$"));
@@ -66,13 +69,18 @@ TEST(SaveList, LinesAppendedByAnotherProgramAreKept) {
   f.List(kList, {"A.ZIP        one", "B.ZIP        two"});
   Program& p = Loaded(f);
   // A program that ignores locks appends an upload while we work.
-  { std::ofstream(f.Host(kList), std::ios::app | std::ios::binary) << "NEW.ZIP      [00] fresh\r\n"; }
+  {
+    std::ofstream(f.Host(kList), std::ios::app | std::ios::binary) << "NEW.ZIP      [00] fresh\r\n";
+  }
   p.store.At(1).Line = "A.ZIP        changed";
   SaveList(p);
-  EXPECT_EQ(f.Read(kList), "A.ZIP        changed\r\nB.ZIP        two\r\nNEW.ZIP      [00] fresh\r\n");
+  EXPECT_EQ(f.Read(kList),
+            "A.ZIP        changed\r\nB.ZIP        two\r\nNEW.ZIP      [00] fresh\r\n");
   // Emptied, but the appended line stays.
   Program& q = Loaded(f);
-  { std::ofstream(f.Host(kList), std::ios::app | std::ios::binary) << "LATE.ZIP     [00] late\r\n"; }
+  {
+    std::ofstream(f.Host(kList), std::ios::app | std::ios::binary) << "LATE.ZIP     [00] late\r\n";
+  }
   q.store.Entries.clear();
   SaveList(q);
   EXPECT_EQ(f.Read(kList), "LATE.ZIP     [00] late\r\n");
@@ -109,9 +117,11 @@ TEST(SaveList, AFailureAtAnyStepLeavesTheOldOrTheNewList) {
       bool fired = f.faults().fired();
       f.faults().FailAt(0, 0);
       std::string now = f.Read(kList);
-      EXPECT_TRUE(now == old_list || now == new_list) << "errno " << err << " at step " << n << ": " << now;
+      EXPECT_TRUE(now == old_list || now == new_list)
+          << "errno " << err << " at step " << n << ": " << now;
       EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.$$$")) << "step " << n;
-      if (fired && now == old_list) EXPECT_NE(code, 0) << "a failed save must be reported, step " << n;
+      if (fired && now == old_list)
+        EXPECT_NE(code, 0) << "a failed save must be reported, step " << n;
       if (!fired) break;
       ASSERT_LT(n, 200);
     }
@@ -155,7 +165,9 @@ TEST(SaveList, KilledMidSaveLeavesAWholeList) {
       for (int i = 0;; ++i) {
         Program& p = Loaded(f);
         bool is_a = p.store.At(1).Line[0] == 'A';
-        for (auto& e : p.store.Entries) e.Line[0] = is_a ? 'B' : 'A', std::fill(e.Line.end() - 250, e.Line.end(), is_a ? 'b' : 'a');
+        for (auto& e : p.store.Entries)
+          e.Line[0] = is_a ? 'B' : 'A',
+          std::fill(e.Line.end() - 250, e.Line.end(), is_a ? 'b' : 'a');
         SaveList(p);
       }
     }
@@ -171,13 +183,15 @@ TEST(SaveList, AFullDiskFailsTheSaveAndKeepsTheList) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
   Fixture f;
   std::string disk = f.root() + "/c/FILES";
-  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount tmpfs";
   struct Unmount {
     std::string at;
     ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
   } unmount{disk};
   std::string list;
-  for (int i = 0; i < 100; ++i) list += " line " + std::to_string(i) + std::string(100, '.') + "\r\n";
+  for (int i = 0; i < 100; ++i)
+    list += " line " + std::to_string(i) + std::string(100, '.') + "\r\n";
   f.Write(kList, list);
   Program& p = Loaded(f);
   ASSERT_EQ(p.store.RecordCount(), 100);

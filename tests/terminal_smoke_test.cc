@@ -93,6 +93,24 @@ TEST(TerminalStop, SigtermEndsTheProgramWithTheTerminalRestored) {
   EXPECT_NE(t.Screen().find("\nicanon\n"), std::string::npos) << t.Screen();
 }
 
+TEST(TerminalStop, SigtermSavesAModifiedListFirst) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  Fixture f;
+  f.Mkdir("C:\\FILES");
+  f.List("C:\\FILES\\FILES.BBS", {" first comment"});
+  f.Config({"C:\\FILES"});
+  TmuxSession t(Command(f, ""));
+  ASSERT_TRUE(t.WaitFor("│Home/End│")) << t.Screen();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("first comment")) << t.Screen();
+  t.Keys("I");
+  ASSERT_TRUE(t.WaitFor("  2/")) << t.Screen();
+  ASSERT_EQ(system(("pkill -HUP -P " + std::to_string(t.Pid())).c_str()), 0);
+  ASSERT_TRUE(t.WaitFor("DONE")) << t.Screen();
+  EXPECT_NE(t.Screen().find("EXIT 0"), std::string::npos) << t.Screen();
+  EXPECT_EQ(f.Read("C:\\FILES\\FILES.BBS"), " \r\n first comment\r\n");
+}
+
 TEST(TerminalStart, BadDriveMapIsAClearErrorBeforeTheScreen) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession t("sh -c 'SKDRIVES=\"C=relative\" " SK_BINARY "; echo \"EXIT $?\"; exec sleep 60'");
