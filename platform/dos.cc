@@ -384,22 +384,11 @@ class DosImpl : public Dos {
     std::vector<DosEntry> out;
     std::set<std::string> seen;
     for (const std::string& name : names) {
-      if (!IsValid83(name)) continue;
-      std::string up = host::Upper(name);
-      if (seen.count(up)) continue;
-      std::string path = host::Join(dir, name);
-      struct stat st;
-      if (sys_.Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      seen.insert(up);
-      DosEntry e;
-      e.name = up;
-      e.host_name = name;
-      if ((st.st_mode & 0222) == 0 || sys_.Access(path, W_OK) != 0) e.attr = 0x01;
-      DosStamp stamp = ToDosStamp(st.st_mtime);
-      e.date = stamp.date;
-      e.time = stamp.time;
-      e.size = st.st_size;
-      out.push_back(std::move(e));
+      if (!IsValid83(name) || seen.count(host::Upper(name))) continue;
+      if (auto e = EntryOf(dir, name)) {
+        seen.insert(e->name);
+        out.push_back(std::move(*e));
+      }
     }
     return out;
   }

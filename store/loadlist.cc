@@ -136,7 +136,7 @@ void LoadList(Program& p) {
   }
 }
 
-void ReloadList(Program& p) {
+void ListActivityBox(Program& p, const char* word) {
   ClearRect(p, 13, 27, 15, 58);
   p.scr.Color(0, 7);
   DrawBox(p, 12, 25,
@@ -145,7 +145,11 @@ void ReloadList(Program& p) {
   p.scr.ShowCursor(false);
   p.scr.At(13, 41, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);
   p.scr.Color(16, 7);
-  p.scr.At(13, 30, "Reloading ");
+  p.scr.At(13, 30, word);
+}
+
+void ReloadList(Program& p) {
+  ListActivityBox(p, "Reloading ");
   p.ReloadHeader = true;
   LoadList(p);
 }

@@ -14,6 +14,8 @@ void LoadList(Program& p);
 void ReloadList(Program& p);
 // "mm-dd-yy" (month blank-filled) to yymmdd.
 int32_t DateKeyOf(std::string_view date_text);
+// The small grey box of a save or reload: the word blinking before the list name.
+void ListActivityBox(Program& p, const char* word);
 // The full DOS path of a file in a directory ("C:" + "X" gives "C:\X").
 std::string JoinPath(std::string_view dir, std::string_view name);
 

@@ -7,18 +7,20 @@
 
 namespace sk {
 
+namespace {
+
+// The list on disk holds nothing another program added since the load.
+bool OnlyOursOnDisk(Program& p, const std::string& path) {
+  std::string on_disk = p.dos.ReadFile(path);
+  return on_disk.empty() || on_disk == p.store.LoadedBytes;
+}
+
+}  // namespace
+
 void SaveList(Program& p) {
   auto& s = p.store;
   const std::string& name = p.cfg.ListNames[static_cast<size_t>(s.ListKind)];
-  ClearRect(p, 13, 27, 15, 58);
-  p.scr.Color(0, 7);
-  DrawBox(p, 12, 25,
-          {" ╔════════════════════════════╗ ", " ║                            ║ ",
-           " ╚════════════════════════════╝ "});
-  p.scr.ShowCursor(false);
-  p.scr.At(13, 41, name);
-  p.scr.Color(16, 7);
-  p.scr.At(13, 30, "Updating");
+  ListActivityBox(p, "Updating");
   CloseAllFiles(p);
   std::string path = JoinPath(s.CurrentDir, name);
   std::string contents;
@@ -33,7 +35,7 @@ void SaveList(Program& p) {
   bool exists = !p.dos.Find(path).empty();
   if (contents.empty() && !exists) {
     clear_private();
-  } else if (contents.empty() && (p.dos.ReadFile(path) == s.LoadedBytes || p.dos.ReadFile(path).empty())) {
+  } else if (contents.empty() && OnlyOursOnDisk(p, path)) {
     // An emptied list goes, unless another program added lines to it meanwhile.
     p.dos.Delete(path);
     clear_private();

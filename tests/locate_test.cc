@@ -154,7 +154,7 @@ TEST_F(Locate, PassesOverMissingDirectoriesMissingListsAndLockedLists) {
   EXPECT_FALSE(q.loc.LocateFound);
   EXPECT_FALSE(q.traps.FailFlag);
   EXPECT_EQ(q.menu.CurrentArea, 4);
-  EXPECT_EQ(f.Text(25, 1, 40), " ■NEEDLE■  not found....Press Any Key  ");
+  EXPECT_EQ(f.Text(25, 1, 40), " ■NEEDLE■  not found....Press Any Key   ");
   EXPECT_EQ(f.Text(4, 52, 24), " Elapsed time  1.25 sec ");
 }
 
