@@ -34,7 +34,8 @@ std::string Name(int i) {
 struct BigArea {
   BigArea() {
     f.Mkdir(kDir);
-    for (int i = 0; i < kFiles; ++i) std::ofstream(f.Host(std::string(kDir) + "\\" + Name(i))) << "x";
+    for (int i = 0; i < kFiles; ++i)
+      std::ofstream(f.Host(std::string(kDir) + "\\" + Name(i))) << "x";
     std::string list;
     // Names spread over the directory, a few missing, comments, and wildcard fields.
     for (int i = 0; i < 800; ++i) {
@@ -113,13 +114,14 @@ void PeakMemory(benchmark::State& state) {
   }
   test::Fixture f;
   std::string list;
-  for (int i = 0; i < 800; ++i) list += " " + std::string(255, static_cast<char>('a' + i % 26)) + "\r\n";
+  for (int i = 0; i < 800; ++i)
+    list += " " + std::string(255, static_cast<char>('a' + i % 26)) + "\r\n";
   f.Write(kList, list);
   f.Config({"C:\\FILES"});
   long peak = 0;
   for (auto _ : state) {
-    testing::TmuxSession t("sh -c 'cd " + f.root() + "/c/BBS && SKDRIVES=\"C=" + f.root() + "/c;D=" +
-                           f.root() + "/d\" SKESCDELAY=10 exec " SK_BENCH_BINARY "'");
+    testing::TmuxSession t("sh -c 'cd " + f.root() + "/c/BBS && SKDRIVES=\"C=" + f.root() +
+                           "/c;D=" + f.root() + "/d\" SKESCDELAY=10 exec " SK_BENCH_BINARY "'");
     t.WaitFor("│Home/End│");
     t.Keys("Enter");
     t.WaitFor("[File Area]");

@@ -22,9 +22,13 @@ std::string ValueOf(std::string_view line) {
   return colon == std::string_view::npos ? std::string() : LTrim(line.substr(colon + 1));
 }
 
-bool Has(const std::string& u, const char* key) { return u.find(key) != std::string::npos; }
+bool Has(const std::string& u, const char* key) {
+  return u.find(key) != std::string::npos;
+}
 
-char FirstChar(const std::string& s, char fallback = ' ') { return s.empty() ? fallback : s[0]; }
+char FirstChar(const std::string& s, char fallback = ' ') {
+  return s.empty() ? fallback : s[0];
+}
 
 std::string RemoveTrailingBackslash(std::string s) {
   if (!s.empty() && s.back() == '\\') s.pop_back();
@@ -38,10 +42,8 @@ void TooManyAreas(Program& p) {
   ClearRect(p, 12, 22, 16, 62);
   p.scr.Color(14, 4);
   DrawBox(p, 11, 20,
-          {" ╔═════════════════════════════════════╗ ",
-           " ║ There are more than     Directories ║ ",
-           " ║  listed in              - Only the  ║ ",
-           " ║ first     listed will be processed! ║ ",
+          {" ╔═════════════════════════════════════╗ ", " ║ There are more than     Directories ║ ",
+           " ║  listed in              - Only the  ║ ", " ║ first     listed will be processed! ║ ",
            " ╚═════════════════════════════════════╝ "});
   p.scr.At(12, 43, FmtInt(kMaxAreas, 3));
   p.scr.At(14, 29, FmtInt(kMaxAreas, 3));
@@ -88,7 +90,8 @@ bool ApplyLine(Program& p, const std::string& raw) {
     c.OrphanComment = Trim(ValueOf(raw));
   } else if (Has(u, "TRACKDRIVE:")) {
     c.TrackDrive = std::string(1, FirstChar(value, ':')) + ":";
-    if (c.TrackDrive == "::" || !CheckDir(p, c.TrackDrive) || c.TrackDrive < "C") c.TrackDrive = p.StartDrive;
+    if (c.TrackDrive == "::" || !CheckDir(p, c.TrackDrive) || c.TrackDrive < "C")
+      c.TrackDrive = p.StartDrive;
     SelectDrive(p, p.StartDrive);
     try {
       p.dos.ChDir(p.StartDir);
@@ -133,7 +136,8 @@ bool ApplyLine(Program& p, const std::string& raw) {
     if (!Trim(FieldText(rr, f, 1)).empty()) c.ZipViewer = FieldText(rr, f, 1);
     for (int k = 1; k <= 3; ++k) {
       if (f[static_cast<size_t>(k)].first > 0) {
-        c.ZipOptions[static_cast<size_t>(k - 1)] = Upper(std::string(1, FirstChar(LTrim(FieldText(rr, f, k + 1)))))[0];
+        c.ZipOptions[static_cast<size_t>(k - 1)] =
+            Upper(std::string(1, FirstChar(LTrim(FieldText(rr, f, k + 1)))))[0];
       }
     }
   } else if (Has(u, "SWAPSK:")) {
@@ -155,7 +159,8 @@ bool ApplyLine(Program& p, const std::string& raw) {
 void FindConfig(Program& p) {
   auto& c = p.cfg;
   if (FileExists(p, c.ConfigName)) {
-    c.ConfigPath = p.StartDir.size() == 3 ? p.StartDir + c.ConfigName : p.StartDir + "\\" + c.ConfigName;
+    c.ConfigPath =
+        p.StartDir.size() == 3 ? p.StartDir + c.ConfigName : p.StartDir + "\\" + c.ConfigName;
     return;
   }
   const char* env = p.env.Var("SKCNF");
@@ -206,7 +211,8 @@ FieldSpans SplitFields(std::string& text) {
   int len = static_cast<int>(text.size());
   int start = 1, search = 1;
   for (size_t k = 0; k < 5; ++k) {
-    size_t found = search <= len ? text.find(',', static_cast<size_t>(search - 1)) : std::string::npos;
+    size_t found =
+        search <= len ? text.find(',', static_cast<size_t>(search - 1)) : std::string::npos;
     if (found == std::string::npos) {
       spans[k] = {start, len - start + 1};
       break;
@@ -256,14 +262,15 @@ void ConfigNotFound(Program& p) {
   ClearRect(p, 9, 22, 22, 61);
   p.scr.Color(14, 4);
   p.scr.ShowCursor(false);
-  DrawBox(p, 8, 20,
-          {" ╔════════════════════════════════════╗ ", " ║       Config File  Not Found       ║ ",
-           " ║           ──────────────           ║ ", " ║ Option 1:                          ║ ",
-           " ║    Start Sorrelwick.BBS from the   ║ ", " ║    Directory where                 ║ ",
-           " ║    is located.                     ║ ", " ║ Option 2:                          ║ ",
-           " ║    Set the following Environment   ║ ", " ║    variable:   SKCNF=path$         ║ ",
-           " ║    in  your  AUTOEXEC.BAT  file,   ║ ", " ║    where path$ is the location of  ║ ",
-           " ║                 (Ex. C:\\BBS\\UTIL)  ║ ", " ╚════════════════════════════════════╝ "});
+  DrawBox(
+      p, 8, 20,
+      {" ╔════════════════════════════════════╗ ", " ║       Config File  Not Found       ║ ",
+       " ║           ──────────────           ║ ", " ║ Option 1:                          ║ ",
+       " ║    Start Sorrelwick.BBS from the   ║ ", " ║    Directory where                 ║ ",
+       " ║    is located.                     ║ ", " ║ Option 2:                          ║ ",
+       " ║    Set the following Environment   ║ ", " ║    variable:   SKCNF=path$         ║ ",
+       " ║    in  your  AUTOEXEC.BAT  file,   ║ ", " ║    where path$ is the location of  ║ ",
+       " ║                 (Ex. C:\\BBS\\UTIL)  ║ ", " ╚════════════════════════════════════╝ "});
   p.scr.At(13, 43, p.cfg.ConfigName);
   p.scr.At(20, 26, p.cfg.ConfigName);
   p.con.Wait(p.scr);

@@ -17,12 +17,23 @@ namespace {
 void Usage() {
   std::printf(
       "Usage: sk100 [/M]\n"
-      "Maintains the file areas (FILES.BBS lists) of a bulletin-board system.\n\n"
+      "       sk100 --help | --version\n"
+      "Maintains the file areas (FILES.BBS lists) of a bulletin-board system, full screen.\n"
+      "\n"
       "  /M          monochrome screens (anywhere on the command line, either case)\n"
       "  --help      show this text and exit\n"
-      "  --version   show the version and exit\n\n"
-      "Environment: SKCNF (directory of SK100.CNF), SKDRIVES (drive map, e.g.\n"
-      "C=/srv/bbs;D=/mnt/cdrom), SKPRINTER (printer command or file), SKESCDELAY (ms).\n");
+      "  --version   show the version and exit\n"
+      "\n"
+      "Environment:\n"
+      "  SKDRIVES    drive map, e.g. C=/srv/bbs;D=/mnt/cdrom (unset: C: is /)\n"
+      "  SKCNF       DOS directory of SK100.CNF when it is not in the working directory\n"
+      "  SKPRINTER   printer command (default lp), or absolute path of a file or device\n"
+      "  SKESCDELAY  milliseconds before Esc counts as a lone Esc (default 25)\n"
+      "  SHELL       shell for D; VISUAL, EDITOR: editor for E when EXEDITOR: is not set\n"
+      "\n"
+      "Exit status: 0 normal end, 1 fatal error box or no SK100.CNF, 2 bad option,\n"
+      "bad SKDRIVES, working directory on no drive, or no usable terminal.\n"
+      "The keys and the configuration file are described in sk100(1).\n");
 }
 
 }  // namespace
@@ -37,6 +48,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("Sorrelwick.BBS 1.00\n");
       return 0;
+    }
+    // Switches are DOS style (/M); a Unix-style option would otherwise be ignored silently.
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr, "sk100: unknown option '%s'\nTry 'sk100 --help' for more information.\n",
+                   argv[i]);
+      return 2;
     }
     args.emplace_back(argv[i]);
   }

@@ -104,10 +104,10 @@ struct Program {
   int MoveInProgress = 0;
   int DeleteMode = 0;
   bool ReloadHeader = false;
-  double FreeMBValue = 0;  // FreeMB of TrackDrive as last measured
+  double FreeMBValue = 0;              // FreeMB of TrackDrive as last measured
   bool AddDefaultDescription = false;  // the unlisted-file search's description answer
   std::string LastNewDirectory;        // offered again by the next create-directory prompt
-  bool InBrowser = false;  // the file-list loop owns the loaded list
+  bool InBrowser = false;              // the file-list loop owns the loaded list
 };
 
 }  // namespace sk

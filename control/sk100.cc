@@ -125,7 +125,9 @@ struct MenuCommand {
   std::function<bool(Program&)> run;
 };
 
-bool KeyIs(const Program& p, const std::string& k) { return p.LastKey == k; }
+bool KeyIs(const Program& p, const std::string& k) {
+  return p.LastKey == k;
+}
 
 const std::vector<MenuCommand>& MenuTable() {
   static const std::vector<MenuCommand> table = {
@@ -142,15 +144,18 @@ const std::vector<MenuCommand>& MenuTable() {
          return false;
        }},
       {[](Program& p) { return KeyIs(p, Chr(27)); }, [](Program& p) -> bool { ExitScreen(p); }},
-      {[](Program& p) { return KeyIs(p, "D"); }, [](Program& p) {
+      {[](Program& p) { return KeyIs(p, "D"); },
+       [](Program& p) {
          DosShell(p);
          return false;
        }},
-      {[](Program& p) { return KeyIs(p, "E"); }, [](Program& p) {
+      {[](Program& p) { return KeyIs(p, "E"); },
+       [](Program& p) {
          EditConfig(p);
          return false;
        }},
-      {[](Program& p) { return KeyIs(p, "M"); }, [](Program& p) {
+      {[](Program& p) { return KeyIs(p, "M"); },
+       [](Program& p) {
          CreateAreaDirectory(p);
          return false;
        }},
@@ -233,7 +238,9 @@ struct ListCommand {
   std::function<After(Program&)> run;
 };
 
-After ReloadOr(Program& p) { return p.ReloadHeader ? After::kHeader : After::kPass; }
+After ReloadOr(Program& p) {
+  return p.ReloadHeader ? After::kHeader : After::kPass;
+}
 
 After OnTagged(Program& p, bool move, int delete_mode) {
   if (p.store.TaggedCount == 0) {
@@ -258,7 +265,9 @@ After OnTagged(Program& p, bool move, int delete_mode) {
   return After::kPass;
 }
 
-bool Is(const std::string& k, const std::string& want) { return k == want; }
+bool Is(const std::string& k, const std::string& want) {
+  return k == want;
+}
 
 const std::vector<ListCommand>& ListTable() {
   static const std::vector<ListCommand> table = {
@@ -283,8 +292,10 @@ const std::vector<ListCommand>& ListTable() {
          if (p.loc.LocateHit) return After::kHeader;
          return After::kKeyBar;
        }},
-      {[](const std::string& k) { return Is(k, "M"); }, [](Program& p) { return OnTagged(p, true, 0); }},
-      {[](const std::string& k) { return Is(k, "D"); }, [](Program& p) { return OnTagged(p, false, -1); }},
+      {[](const std::string& k) { return Is(k, "M"); },
+       [](Program& p) { return OnTagged(p, true, 0); }},
+      {[](const std::string& k) { return Is(k, "D"); },
+       [](Program& p) { return OnTagged(p, false, -1); }},
       {[](const std::string& k) { return Is(k, Ext(scan::kAltD)); },
        [](Program& p) { return OnTagged(p, false, -2); }},
       {[](const std::string& k) { return Is(k, " ") || Is(k, Chr(13)); },

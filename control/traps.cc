@@ -7,8 +7,12 @@
 
 namespace sk {
 
-TrapScope::TrapScope(Program& p, TrapKind kind) : p_(p) { p_.traps.InForce = kind; }
-TrapScope::~TrapScope() { p_.traps.InForce = TrapKind::kDefault; }
+TrapScope::TrapScope(Program& p, TrapKind kind) : p_(p) {
+  p_.traps.InForce = kind;
+}
+TrapScope::~TrapScope() {
+  p_.traps.InForce = TrapKind::kDefault;
+}
 
 namespace {
 
@@ -27,9 +31,9 @@ void LockedListMessage(Program& p) {
   ClearListArea(p);
   ClearRect(p, 11, 33, 14, 51);
   p.scr.Color(14, 4);
-  DrawBox(p, 10, 31,
-          {" ╔═══════════════╗ ", " ║  Print List   ║ ", " ║ Output Error! ║ ",
-           " ╚═══════════════╝ "});
+  DrawBox(
+      p, 10, 31,
+      {" ╔═══════════════╗ ", " ║  Print List   ║ ", " ║ Output Error! ║ ", " ╚═══════════════╝ "});
   ReadKey(p, false, false);
   p.traps.InForce = TrapKind::kDefault;
   // The print command owns its output channel and closes it while unwinding.
@@ -68,13 +72,11 @@ void FatalError(Program& p, int code) {
   p.traps.InForce = TrapKind::kDefault;
   ClearRect(p, 11, 22, 16, 62);
   p.scr.Color(14, 4);
-  DrawBox(p, 10, 20,
-          {" ╔═════════════════════════════════════╗ ",
-           " ║   AN UNDEFINED ERROR HAS OCCURED!   ║ ",
-           " ║  Write down the Error Code below.   ║ ",
-           " ║           Error Code:               ║ ",
-           " ║     ∙Contact  the   Programmer∙     ║ ",
-           " ╚═════════════════════════════════════╝ "});
+  DrawBox(
+      p, 10, 20,
+      {" ╔═════════════════════════════════════╗ ", " ║   AN UNDEFINED ERROR HAS OCCURED!   ║ ",
+       " ║  Write down the Error Code below.   ║ ", " ║           Error Code:               ║ ",
+       " ║     ∙Contact  the   Programmer∙     ║ ", " ╚═════════════════════════════════════╝ "});
   p.scr.At(13, 45, FmtInt(code, 3));
   ReadKey(p, false, false);
   CloseAllFiles(p);

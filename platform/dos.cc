@@ -330,7 +330,8 @@ class DosImpl : public Dos {
     }
     std::optional<DosEntry> Lookup(std::string_view pattern) override {
       while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
-      if (pattern.empty() || pattern.find_first_of("\\/:") != std::string_view::npos) return std::nullopt;
+      if (pattern.empty() || pattern.find_first_of("\\/:") != std::string_view::npos)
+        return std::nullopt;
       if (pattern.find_first_of("*?") == std::string_view::npos) {
         auto it = first_.find(host::Upper(pattern));
         return it == first_.end() ? std::nullopt : FirstOf(it->second);

@@ -17,6 +17,7 @@ struct DosError : std::runtime_error {
 int ErrnoToCode(int err, bool missing_dir_in_path = false);
 
 // Throws DosError for errno.
-[[noreturn]] void ThrowErrno(int err, const std::string& what = "", bool missing_dir_in_path = false);
+[[noreturn]] void ThrowErrno(int err, const std::string& what = "",
+                             bool missing_dir_in_path = false);
 
 }  // namespace sk

@@ -22,17 +22,32 @@ namespace {
 
 const std::map<std::string, Key>& Names() {
   static const auto* m = [] {
-    auto* n = new std::map<std::string, Key>{
-        {"Enter", Chr(13)},   {"Esc", Chr(27)},   {"Tab", Chr(9)},   {"BSpace", Chr(8)},
-        {"Space", Chr(' ')},  {"BTab", Ext(scan::kShiftTab)},        {"Home", Ext(scan::kHome)},
-        {"Up", Ext(scan::kUp)}, {"PgUp", Ext(scan::kPgUp)}, {"Left", Ext(scan::kLeft)},
-        {"Right", Ext(scan::kRight)}, {"End", Ext(scan::kEnd)}, {"Down", Ext(scan::kDown)},
-        {"PgDn", Ext(scan::kPgDn)}, {"Ins", Ext(scan::kIns)}, {"Del", Ext(scan::kDel)},
-        {"C-Left", Ext(scan::kCtrlLeft)}, {"C-Right", Ext(scan::kCtrlRight)},
-        {"C-End", Ext(scan::kCtrlEnd)}, {"C-PgDn", Ext(scan::kCtrlPgDn)},
-        {"C-Home", Ext(scan::kCtrlHome)}, {"C-PgUp", Ext(scan::kCtrlPgUp)},
-        {"F11", Ext(scan::kF11)}, {"F12", Ext(scan::kF12)}, {"A-F11", Ext(scan::kAltF11)},
-        {"A-F12", Ext(scan::kAltF12)}};
+    auto* n = new std::map<std::string, Key>{{"Enter", Chr(13)},
+                                             {"Esc", Chr(27)},
+                                             {"Tab", Chr(9)},
+                                             {"BSpace", Chr(8)},
+                                             {"Space", Chr(' ')},
+                                             {"BTab", Ext(scan::kShiftTab)},
+                                             {"Home", Ext(scan::kHome)},
+                                             {"Up", Ext(scan::kUp)},
+                                             {"PgUp", Ext(scan::kPgUp)},
+                                             {"Left", Ext(scan::kLeft)},
+                                             {"Right", Ext(scan::kRight)},
+                                             {"End", Ext(scan::kEnd)},
+                                             {"Down", Ext(scan::kDown)},
+                                             {"PgDn", Ext(scan::kPgDn)},
+                                             {"Ins", Ext(scan::kIns)},
+                                             {"Del", Ext(scan::kDel)},
+                                             {"C-Left", Ext(scan::kCtrlLeft)},
+                                             {"C-Right", Ext(scan::kCtrlRight)},
+                                             {"C-End", Ext(scan::kCtrlEnd)},
+                                             {"C-PgDn", Ext(scan::kCtrlPgDn)},
+                                             {"C-Home", Ext(scan::kCtrlHome)},
+                                             {"C-PgUp", Ext(scan::kCtrlPgUp)},
+                                             {"F11", Ext(scan::kF11)},
+                                             {"F12", Ext(scan::kF12)},
+                                             {"A-F11", Ext(scan::kAltF11)},
+                                             {"A-F12", Ext(scan::kAltF12)}};
     for (int i = 1; i <= 10; ++i) {
       (*n)["F" + std::to_string(i)] = Ext(scan::kF1 + i - 1);
       (*n)["A-F" + std::to_string(i)] = Ext(scan::kAltF1 + i - 1);
@@ -54,7 +69,8 @@ std::vector<Key> ParseKeys(std::string_view script) {
       // Literal text runs to the end of the token; "Text:" alone is nothing.
       size_t end = script.find(' ', i);
       if (end == std::string_view::npos) end = script.size();
-      for (size_t j = i + 5; j < end; ++j) keys.push_back(Chr(static_cast<unsigned char>(script[j])));
+      for (size_t j = i + 5; j < end; ++j)
+        keys.push_back(Chr(static_cast<unsigned char>(script[j])));
       i = end;
       continue;
     }
@@ -70,11 +86,13 @@ std::vector<Key> ParseKeys(std::string_view script) {
       keys.push_back(it->second);
       continue;
     }
-    if (tok.size() == 3 && tok.rfind("A-", 0) == 0 && std::isalpha(static_cast<unsigned char>(tok[2]))) {
+    if (tok.size() == 3 && tok.rfind("A-", 0) == 0 &&
+        std::isalpha(static_cast<unsigned char>(tok[2]))) {
       keys.push_back(Ext(AltLetterScan(tok[2])));
       continue;
     }
-    if (tok.size() == 3 && tok.rfind("C-", 0) == 0 && std::isalpha(static_cast<unsigned char>(tok[2]))) {
+    if (tok.size() == 3 && tok.rfind("C-", 0) == 0 &&
+        std::isalpha(static_cast<unsigned char>(tok[2]))) {
       keys.push_back(Chr(std::toupper(static_cast<unsigned char>(tok[2])) - 'A' + 1));
       continue;
     }

@@ -11,7 +11,9 @@ void VScreen::Color(int fg, int bg) {
   bg_ = bg & 7;
 }
 
-void VScreen::Fg(int fg) { fg_ = fg & 31; }
+void VScreen::Fg(int fg) {
+  fg_ = fg & 31;
+}
 
 void VScreen::Locate(int row, int col) {
   row_ = std::clamp(row, 1, kRows);
@@ -24,7 +26,8 @@ void VScreen::Put(uint8_t ch) {
     col_ = 1;
     if (row_ < kRows) ++row_;
   }
-  cells_[(row_ - 1) * kCols + (col_ - 1)] = Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  cells_[(row_ - 1) * kCols + (col_ - 1)] =
+      Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
   ++col_;
 }
 
@@ -37,7 +40,9 @@ void VScreen::Print(std::string_view text, bool newline) {
   ++generation_;
 }
 
-void VScreen::PrintU(std::string_view utf8, bool newline) { Print(Utf8ToCp437(utf8), newline); }
+void VScreen::PrintU(std::string_view utf8, bool newline) {
+  Print(Utf8ToCp437(utf8), newline);
+}
 
 void VScreen::Cls() {
   cells_.fill(Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
@@ -47,10 +52,13 @@ void VScreen::Cls() {
 
 std::string VScreen::Text(int row, int col, int len) const {
   std::string out;
-  for (int c = col; c < col + len && c <= kCols; ++c) AppendUtf8(out, Cp437ToUnicode(cell(row, c).ch));
+  for (int c = col; c < col + len && c <= kCols; ++c)
+    AppendUtf8(out, Cp437ToUnicode(cell(row, c).ch));
   return out;
 }
 
-std::string VScreen::RowText(int row) const { return Text(row, 1, kCols); }
+std::string VScreen::RowText(int row) const {
+  return Text(row, 1, kCols);
+}
 
 }  // namespace sk

@@ -27,7 +27,9 @@ std::string Two(int v) {
   return buf;
 }
 
-const AreaRecord& Area(const Program& p, int a) { return p.cfg.Areas[static_cast<size_t>(a)]; }
+const AreaRecord& Area(const Program& p, int a) {
+  return p.cfg.Areas[static_cast<size_t>(a)];
+}
 
 void WriteAreaName(Program& p, int area, int row, int col, bool cursor) {
   const auto& a = Area(p, area);
@@ -50,7 +52,8 @@ void PaintTop(Program& p) {
   p.scr.Color(11, 0);
   p.scr.Locate(1, 1);
   p.scr.PrintU("  ╔════════════════════════════════════════╗     ", true);
-  for (int i = 0; i < 3; ++i) p.scr.PrintU("  ║                                        ║     ", true);
+  for (int i = 0; i < 3; ++i)
+    p.scr.PrintU("  ║                                        ║     ", true);
   p.scr.PrintU("  ╚════════════════════════════════════════╝     ", true);
   SetColor(p, 14, 6, 7, 0);
   p.scr.AtU(2, 5, " ┌────────[ Sorrelwick.BBS ]────────┐ ");
@@ -83,9 +86,11 @@ void PaintTop(Program& p) {
 void PaintGrid(Program& p) {
   SetColor(p, 7, 1, 15, 0);
   p.scr.Locate(6, 1);
-  p.scr.PrintU(" ┌──────────┬──────────┬──────────┬──────────┬──────────┬──────────┬──────────┐ ", true);
+  p.scr.PrintU(" ┌──────────┬──────────┬──────────┬──────────┬──────────┬──────────┬──────────┐ ",
+               true);
   for (int r = 7; r <= 23; ++r) {
-    p.scr.PrintU(" │          │          │          │          │          │          │          │ ", true);
+    p.scr.PrintU(" │          │          │          │          │          │          │          │ ",
+                 true);
   }
   p.scr.PrintU(" └──────────┴──────────┴──────────┴──────────┴──────────┴──────────┴──────────┘ ");
   if (p.cfg.AreaCount > 118) p.scr.At(24, 76, p.menu.PageFirst == 1 ? "[1]" : "[2]");
@@ -128,8 +133,11 @@ void DrawAreaBar(Program& p) {
   p.scr.Print(std::string("  \x1B\x1A \x12", 6));
   p.scr.PrintU("│Home/End│TAB│Enter│");
   int hot = p.Mono ? 15 : 4;
-  const char* items[][2] = {{"M", "kDir│"}, {"O", "rphanSearch│"}, {"L", "ocateString│"},
-                            {"E", "dit Config│"}, {"D", "OS"}};
+  const char* items[][2] = {{"M", "kDir│"},
+                            {"O", "rphanSearch│"},
+                            {"L", "ocateString│"},
+                            {"E", "dit Config│"},
+                            {"D", "OS"}};
   for (auto& it : items) {
     p.scr.Fg(hot);
     p.scr.Print(it[0]);
@@ -163,21 +171,38 @@ void MoveAreaCursor(Program& p) {
   m.PrevArea = m.CurrentArea;
   char last = p.LastKey.empty() ? '\0' : p.LastKey.back();
   switch (last) {
-    case 9: m.MenuRow += 8; break;
-    case 15: m.MenuRow -= 8; break;
-    case 'M': m.MenuCol += 11; break;
-    case 'K': m.MenuCol -= 11; break;
-    case 'H': m.MenuRow -= 1; break;
-    case 'P': m.MenuRow += 1; break;
-    case 'G': m.MenuRow = 7, m.MenuCol = 4; break;
-    case 'O': m.MenuRow = 23, m.MenuCol = 70; break;
+    case 9:
+      m.MenuRow += 8;
+      break;
+    case 15:
+      m.MenuRow -= 8;
+      break;
+    case 'M':
+      m.MenuCol += 11;
+      break;
+    case 'K':
+      m.MenuCol -= 11;
+      break;
+    case 'H':
+      m.MenuRow -= 1;
+      break;
+    case 'P':
+      m.MenuRow += 1;
+      break;
+    case 'G':
+      m.MenuRow = 7, m.MenuCol = 4;
+      break;
+    case 'O':
+      m.MenuRow = 23, m.MenuCol = 70;
+      break;
     case 'Q':
       if (m.PageFirst == 1 && n >= 120) m.PageFirst = 120, m.RedrawGrid = true;
       break;
     case 'I':
       if (m.PageFirst == 120) m.PageFirst = 1, m.RedrawGrid = true;
       break;
-    default: break;
+    default:
+      break;
   }
   if (m.MenuRow > 23) {
     m.MenuRow = 7;

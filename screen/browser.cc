@@ -11,20 +11,29 @@ namespace sk {
 
 namespace {
 
-void FrameColors(Program& p) { SetColor(p, 15, 3, 15, 0); }
-void ValueColors(Program& p) { SetColor(p, 0, 3, 15, 0); }
+void FrameColors(Program& p) {
+  SetColor(p, 15, 3, 15, 0);
+}
+void ValueColors(Program& p) {
+  SetColor(p, 0, 3, 15, 0);
+}
 
-std::string Mb(int64_t bytes, int int_digits) { return FmtFixed(ToMB(bytes), int_digits, 1) + " MB"; }
+std::string Mb(int64_t bytes, int int_digits) {
+  return FmtFixed(ToMB(bytes), int_digits, 1) + " MB";
+}
 
 }  // namespace
 
 void DrawHeader(Program& p) {
   FrameColors(p);
-  p.scr.AtU(1, 1, "╔═══════[File Area]═════════╤════[Record Count]════╤═══════[Track Drive]═══════╗");
+  p.scr.AtU(1, 1,
+            "╔═══════[File Area]═════════╤════[Record Count]════╤═══════[Track Drive]═══════╗");
   for (int r = 2; r <= 3; ++r) {
-    p.scr.AtU(r, 1, "║                           │                      │                           ║");
+    p.scr.AtU(r, 1,
+              "║                           │                      │                           ║");
   }
-  p.scr.AtU(4, 1, "╚═══════════════════════════╧══════════════════════╧═════════════════════[  0]═╝");
+  p.scr.AtU(4, 1,
+            "╚═══════════════════════════╧══════════════════════╧═════════════════════[  0]═╝");
   ValueColors(p);
   p.scr.At(2, 3, ShortPath(RTrim(p.store.CurrentDir)));
   p.scr.At(2, 31, "Total     ");
@@ -54,13 +63,13 @@ void DrawKeyBar(Program& p) {
     int fg, mono_fg;
   };
   std::string label = p.out.OutputLabel();
-  const Piece pieces[] = {
-      {" U", 4, 15},    {"n/", 0, 0},     {"T", 14, 14},     {"agAll│", 0, 0},  {"M", 4, 15},
-      {"ov│", 0, 0},    {"R", 4, 15},     {"en│", 0, 0},     {"D", 14, 14},     {"el│", 0, 0},
-      {"I", 4, 15},     {"ns│", 0, 0},    {"E", 4, 15},      {"dit│", 0, 0},    {"L", 4, 15},
-      {"ocate│", 0, 0}, {"S", 11, 11},    {"ort│", 0, 0},    {"Z", 4, 15},      {"ipView│", 0, 0},
-      {"P", 14, 14},    {"rn[", 0, 0},    {label.c_str(), 5, 15}, {"]│User", 0, 0}, {"O", 4, 15},
-      {"pts", 0, 0}};
+  const Piece pieces[] = {{" U", 4, 15}, {"n/", 0, 0},   {"T", 14, 14},          {"agAll│", 0, 0},
+                          {"M", 4, 15},  {"ov│", 0, 0},  {"R", 4, 15},           {"en│", 0, 0},
+                          {"D", 14, 14}, {"el│", 0, 0},  {"I", 4, 15},           {"ns│", 0, 0},
+                          {"E", 4, 15},  {"dit│", 0, 0}, {"L", 4, 15},           {"ocate│", 0, 0},
+                          {"S", 11, 11}, {"ort│", 0, 0}, {"Z", 4, 15},           {"ipView│", 0, 0},
+                          {"P", 14, 14}, {"rn[", 0, 0},  {label.c_str(), 5, 15}, {"]│User", 0, 0},
+                          {"O", 4, 15},  {"pts", 0, 0}};
   p.scr.Locate(25, 1);
   for (const auto& piece : pieces) {
     p.scr.Color(p.Mono ? piece.mono_fg : piece.fg, 3);
@@ -96,8 +105,8 @@ void DrawRows(Program& p) {
       SetColor(p, 7, 1, 7, 0);
     }
     bool marks = p.Mono && tagged;
-    std::string left = marks ? "\xAF" : " ";    // »
-    std::string right = marks ? "\xAE" : " ";   // «
+    std::string left = marks ? "\xAF" : " ";   // »
+    std::string right = marks ? "\xAE" : " ";  // «
     std::string row;
     const std::string& line = entry.Line;
     if (entry.Rec.IsComment()) {
@@ -120,8 +129,9 @@ void DrawRows(Program& p) {
     p.scr.Color(15, 3);
     p.scr.At(4, 75, "  0");
     p.scr.Color(14, 4);
-    p.scr.At(6, 6, " No Records Listed in " + p.store.CurrentDir + "\\" +
-                       p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)] + " ");
+    p.scr.At(6, 6,
+             " No Records Listed in " + p.store.CurrentDir + "\\" +
+                 p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)] + " ");
   }
 }
 
@@ -161,8 +171,12 @@ void MoveView(Program& p) {
         v.CursorRow = 1;
       }
       break;
-    case scan::kUp: CursorUp(p); break;
-    case scan::kDown: CursorDown(p); break;
+    case scan::kUp:
+      CursorUp(p);
+      break;
+    case scan::kDown:
+      CursorDown(p);
+      break;
     case scan::kPgUp:
       if (v.FirstShown == 0) v.CursorRow = 1;
       v.FirstShown -= 20;
@@ -175,9 +189,15 @@ void MoveView(Program& p) {
       if (v.FirstShown > n - 20) v.FirstShown = n - 20;
       if (v.FirstShown < 0) v.FirstShown = 0;
       break;
-    case scan::kHome: v.CursorRow = 1; break;
-    case scan::kEnd: v.CursorRow = n >= 20 ? 20 : n; break;
-    case scan::kCtrlHome: v.FirstShown = 0, v.CursorRow = 1; break;
+    case scan::kHome:
+      v.CursorRow = 1;
+      break;
+    case scan::kEnd:
+      v.CursorRow = n >= 20 ? 20 : n;
+      break;
+    case scan::kCtrlHome:
+      v.FirstShown = 0, v.CursorRow = 1;
+      break;
     case scan::kCtrlEnd:
       if (n >= 20) {
         v.CursorRow = 20;
@@ -186,7 +206,8 @@ void MoveView(Program& p) {
         v.CursorRow = n;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -9,7 +9,9 @@
 
 namespace sk {
 
-std::string PollKey(Program& p) { return p.con.Poll(p.scr); }
+std::string PollKey(Program& p) {
+  return p.con.Poll(p.scr);
+}
 
 void ReadKey(Program& p, bool store, bool upcase) {
   while (!p.con.Poll(p.scr).empty()) {
@@ -77,7 +79,9 @@ long FreeTableSpace(const Program& p) {
 
 }  // namespace
 
-void MarkStackBase(const char* base) { g_stack_base = base; }
+void MarkStackBase(const char* base) {
+  g_stack_base = base;
+}
 
 void ShowMemory(Program& p) {
   p.scr.Color(3, 0);
@@ -97,7 +101,8 @@ void ShowMemory(Program& p) {
 
 std::string FmtInt(long long value, int width) {
   std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) <= width) return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+  if (static_cast<int>(s.size()) <= width)
+    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
   static const char kSuffix[] = "KMGTPE";
   double v = static_cast<double>(value);
   for (int i = 0; kSuffix[i]; ++i) {
@@ -135,7 +140,9 @@ std::string LTrim(std::string_view s) {
   return std::string(s.substr(i));
 }
 
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) {
+  return LTrim(RTrim(s));
+}
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -145,7 +152,9 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundHalfEven(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
 std::string ShortPath(std::string_view path) {
   if (path.size() <= 24) return std::string(path);

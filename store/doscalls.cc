@@ -9,7 +9,8 @@ namespace sk {
 
 namespace {
 char LetterOf(std::string_view drive) {
-  return drive.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+  return drive.empty() ? '\0'
+                       : static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
 }
 }  // namespace
 
@@ -35,14 +36,18 @@ void RefreshFreeSpace(Program& p) {
   p.FreeMBValue = static_cast<double>(info.FreeBytes) / 1024000.0;
 }
 
-double FreeMB(const Program& p) { return p.FreeMBValue; }
+double FreeMB(const Program& p) {
+  return p.FreeMBValue;
+}
 
 void SelectDrive(Program& p, std::string_view drive) {
   char letter = LetterOf(drive);
   p.dos.SelectDrive(letter ? letter : 'A');
 }
 
-std::string GetCurrentDrive(Program& p) { return std::string(1, p.dos.CurrentDrive()) + ":"; }
+std::string GetCurrentDrive(Program& p) {
+  return std::string(1, p.dos.CurrentDrive()) + ":";
+}
 
 std::string GetCurrentDir(Program& p, std::string_view drive) {
   char letter = drive.empty() ? p.dos.CurrentDrive() : LetterOf(drive);

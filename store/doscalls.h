@@ -30,6 +30,8 @@ std::string GetCurrentDir(Program& p, std::string_view drive);
 // True when the program can change into the directory; leaves it current on its drive.
 bool CheckDir(Program& p, std::string_view path);
 // Bytes to the screens' MB (1,024,000 bytes).
-inline double ToMB(int64_t bytes) { return static_cast<double>(bytes) / 1024000.0; }
+inline double ToMB(int64_t bytes) {
+  return static_cast<double>(bytes) / 1024000.0;
+}
 
 }  // namespace sk

@@ -38,7 +38,8 @@ bool IsFloppy(std::string_view dir) {
 
 std::string DateTextOf(const EntryInfo& info) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%2d-%02d-%02d", info.Month % 100, info.Day % 100, info.Year % 100);
+  std::snprintf(buf, sizeof buf, "%2d-%02d-%02d", info.Month % 100, info.Day % 100,
+                info.Year % 100);
   return buf;
 }
 
@@ -75,6 +76,7 @@ void LoadList(Program& p) {
     if (s.ListKind == 1 && !Step(p, [&] { p.dos.AppendFile(path, ""); })) return;
     if (!Step(p, [&] { s.Held = p.dos.OpenHeld(path); })) return;
   }
+  if (!s.Held) return;  // the list went away between the lookup and the open
   if (s.Held->Size() > FreeTextStorage(p) - 2000) {
     TooLarge(p, 0);
     return;

@@ -231,6 +231,20 @@ TEST_F(ListLoad, OrphanSearchModeLeavesRecordsZero) {
   EXPECT_EQ(p.store.MissingCount, 0);
 }
 
+TEST_F(ListLoad, AListThatVanishesBeforeTheOpenLeavesTheStoreEmpty) {
+  f.List("C:\\FILES\\PFILES.BBS", {"UP.ZIP       x"});
+  Program& p = f.Start("");
+  p.store.CurrentDir = kArea;
+  p.store.ListKind = 2;
+  f.faults().CountOnly({SysOp::kOpen});
+  f.faults().FailAt(1, ENOENT);
+  LoadList(p);
+  EXPECT_TRUE(f.faults().fired());
+  EXPECT_EQ(p.store.RecordCount(), 0);
+  EXPECT_FALSE(p.traps.FailFlag);
+  EXPECT_EQ(p.store.Held, nullptr);
+}
+
 TEST(DateKey, FromDateTexts) {
   EXPECT_EQ(DateKeyOf(" 5-07-93"), 930507);
   EXPECT_EQ(DateKeyOf(" 5-07-03"), 30507);

@@ -6,6 +6,7 @@
 
 #include "control/config.h"
 #include "screen/areamenu.h"
+#include "screen/utils.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -38,6 +39,10 @@ TEST(SearchListBytes, FindsTheFirstMatchingLineAsTheListReaderCutsLines) {
       {"NulBytes", std::string("a\0b\r\nc\0zip\r\n", 11), "ZIP", 2, std::string("c\0zip", 5), 2},
       {"MegabyteLine", "a\r\n" + mega + "zip\r\nb", "ZIP", 2, mega + "zip", 3},
       {"NoLineEndAtTheEnd", "a\r\nb zip", "ZIP", 2, "b zip", 2},
+      {"OneCharacter", "ab\r\nz", "Z", 2, "z", 2},
+      {"AtTheVeryEnd", "xx\r\nabczip", "ZIP", 2, "abczip", 2},
+      {"LongerThanTheText", "ab", "ABC", 0, "", 0},
+      {"OverlappingStart", "zizizip\r\n", "ZIZIP", 1, "zizizip", 1},
       // A needle holding a line end can never lie within one line.
       {"NeedleWithLineEnd", "a\r\nb\r\n", "A\r\nB", 0, "", 0},
   };
@@ -46,6 +51,34 @@ TEST(SearchListBytes, FindsTheFirstMatchingLineAsTheListReaderCutsLines) {
     EXPECT_EQ(m.line, c.line) << c.name;
     EXPECT_EQ(m.text, c.text) << c.name;
     EXPECT_EQ(m.line_count, c.count) << c.name;
+  }
+}
+
+// Every short needle over a small alphabet, in generated texts, against a plain line-by-line
+// search.
+TEST(SearchListBytes, AgreesWithAPlainSearch) {
+  const std::string alphabet = "aAbB\x82 \n\r";
+  unsigned seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (unsigned k = next() % 40; k > 0; --k) text += alphabet[next() % alphabet.size()];
+    std::string needle;
+    for (unsigned k = 1 + next() % 3; k > 0; --k) needle += alphabet[next() % 6];
+    needle = Upper(needle);
+    int want = 0, n = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t eol = text.find_first_of("\r\n", start);
+      std::string line =
+          text.substr(start, eol == std::string::npos ? std::string::npos : eol - start);
+      ++n;
+      if (want == 0 && Upper(line).find(needle) != std::string::npos) want = n;
+      if (eol == std::string::npos) break;
+      start = eol + 1 + (text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n');
+    }
+    EXPECT_EQ(SearchListBytes(text, needle).line, want)
+        << testing::PrintToString(text) << " / " << needle;
   }
 }
 
@@ -135,7 +168,7 @@ TEST_F(Locate, StartsAtTheCursorAreaAndReportsTheMatch) {
 
 TEST_F(Locate, PassesOverMissingDirectoriesMissingListsAndLockedLists) {
   Areas(4);
-  f.Mkdir(AreaDir(2));
+  f.Mkdir(ListOf(2));  // a directory of the list's name is no list
   f.List(ListOf(3), {"NEEDLE.ZIP   [00] locked away"});
   chmod(f.Host(ListOf(3)).c_str(), 0444);
   f.List(ListOf(4), {"HAY.ZIP      [00] hay"});

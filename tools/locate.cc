@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "control/program.h"
@@ -10,7 +11,6 @@
 #include "screen/getinput.h"
 #include "screen/utils.h"
 #include "store/doscalls.h"
-#include "store/fileinfo.h"
 #include "store/loadlist.h"
 
 namespace sk {
@@ -70,9 +70,10 @@ bool Contains(const std::string& line, const std::string& needle) {
 
 // Searches the main list of one area; false when the area had to be passed over.
 bool SearchArea(Program& p, const std::string& dir, ListMatch& match) {
+  // Only a plain file of the list's name counts; one reading of the names finds it without
+  // decoding every file of a large area.
+  if (!p.dos.ReadNames(dir)->Lookup(p.cfg.ListNames[1])) return false;
   std::string path = JoinPath(dir, p.cfg.ListNames[1]);
-  FindBuffer found;
-  if (FindFirst(p, path, found) != 0) return false;
   std::unique_ptr<HeldFile> list;
   {
     TrapScope locked(p, TrapKind::kLockedList);
@@ -92,6 +93,40 @@ bool SearchArea(Program& p, const std::string& dir, ListMatch& match) {
 
 }  // namespace
 
+namespace {
+
+unsigned char Fold(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// Horspool's search with a-z folded: only about one byte in needle-length is looked at, so
+// the list is neither copied nor folded as a whole.
+size_t FindFolded(std::string_view text, std::string_view needle) {
+  size_t m = needle.size(), n = text.size();
+  if (m == 0 || m > n) return std::string_view::npos;
+  std::string want(needle.size(), ' ');
+  for (size_t i = 0; i < m; ++i)
+    want[i] = static_cast<char>(Fold(static_cast<unsigned char>(needle[i])));
+  size_t skip[256];
+  std::fill(std::begin(skip), std::end(skip), m);
+  for (size_t i = 0; i + 1 < m; ++i) {
+    auto c = static_cast<unsigned char>(want[i]);
+    skip[c] = m - 1 - i;
+    if (c >= 'A' && c <= 'Z') skip[c + 32] = m - 1 - i;
+  }
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* w = reinterpret_cast<const unsigned char*>(want.data());
+  for (size_t pos = 0; pos + m <= n; pos += skip[t[pos + m - 1]]) {
+    if (Fold(t[pos + m - 1]) != w[m - 1]) continue;
+    size_t i = 0;
+    while (i + 1 < m && Fold(t[pos + i]) == w[i]) ++i;
+    if (i + 1 == m) return pos;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 ListMatch SearchListBytes(std::string_view bytes, std::string_view needle) {
   ListMatch m;
   size_t eot = bytes.find('\x1A');
@@ -101,13 +136,7 @@ ListMatch SearchListBytes(std::string_view bytes, std::string_view needle) {
     hit = bytes.find_first_not_of("\r\n");
   } else if (needle.find_first_of("\r\n") == std::string_view::npos) {
     // No line holds a line end, so a needle without one can only match inside a line.
-    std::string folded(bytes);
-    for (char& c : folded) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    auto it = std::search(folded.begin(), folded.end(),
-                          std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    if (it != folded.end()) hit = static_cast<size_t>(it - folded.begin());
+    hit = FindFolded(bytes, needle);
   }
   if (hit == std::string_view::npos) return m;
   int n = 0;

@@ -30,7 +30,8 @@ Fixture::~Fixture() {
   program_.reset();
   std::error_code ec;
   // Read-only files and directories made by tests must not stop the clean-up.
-  for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root_, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   fs::remove_all(root_, ec);
@@ -50,7 +51,9 @@ std::string Fixture::Host(std::string_view dos_path) const {
   return out;
 }
 
-void Fixture::Mkdir(std::string_view dos_path) { fs::create_directories(Host(dos_path)); }
+void Fixture::Mkdir(std::string_view dos_path) {
+  fs::create_directories(Host(dos_path));
+}
 
 void Fixture::Write(std::string_view dos_path, std::string_view bytes, std::optional<Stamp> when) {
   std::string host = Host(dos_path);
@@ -80,7 +83,9 @@ std::string Fixture::Read(std::string_view dos_path) const {
   return ss.str();
 }
 
-bool Fixture::Exists(std::string_view dos_path) const { return fs::exists(Host(dos_path)); }
+bool Fixture::Exists(std::string_view dos_path) const {
+  return fs::exists(Host(dos_path));
+}
 
 void Fixture::Config(const std::vector<std::string>& lines) {
   std::string text;
@@ -94,7 +99,8 @@ void Fixture::List(std::string_view dos_path, const std::vector<std::string>& li
   Write(dos_path, text);
 }
 
-Program& Fixture::Start(std::string_view keys, std::vector<std::string> args, std::string_view start_dir) {
+Program& Fixture::Start(std::string_view keys, std::vector<std::string> args,
+                        std::string_view start_dir) {
   program_.reset();
   std::string error;
   std::vector<DriveRoot> drives = {{'C', root_ + "/c"}, {'D', root_ + "/d"}};
@@ -110,7 +116,9 @@ Program& Fixture::Start(std::string_view keys, std::vector<std::string> args, st
   return *program_;
 }
 
-int Fixture::Run() { return status_ = Main(*program_); }
+int Fixture::Run() {
+  return status_ = Main(*program_);
+}
 
 bool Fixture::RunUntilWait() {
   try {
