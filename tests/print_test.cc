@@ -55,7 +55,9 @@ TEST(ReportLine, CommentsWholeFileLinesCutTo79) {
     e.Rec.Size = c.size;
     std::string got = ReportLine(e);
     EXPECT_EQ(got, c.want) << c.name;
-    if (c.date != kCommentText) EXPECT_LE(got.size(), 79u) << c.name;
+    if (c.date != kCommentText) {
+      EXPECT_LE(got.size(), 79u) << c.name;
+    }
   }
 }
 

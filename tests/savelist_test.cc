@@ -120,8 +120,9 @@ TEST(SaveList, AFailureAtAnyStepLeavesTheOldOrTheNewList) {
       EXPECT_TRUE(now == old_list || now == new_list)
           << "errno " << err << " at step " << n << ": " << now;
       EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.$$$")) << "step " << n;
-      if (fired && now == old_list)
+      if (fired && now == old_list) {
         EXPECT_NE(code, 0) << "a failed save must be reported, step " << n;
+      }
       if (!fired) break;
       ASSERT_LT(n, 200);
     }

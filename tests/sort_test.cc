@@ -123,7 +123,9 @@ TEST_P(SortOrders, EndInTheOrderOfTheExchangeSequence) {
                      [&](size_t a, size_t b) { return BytesGreater(keys[b], keys[a]); });
   }
   // Equal keys make the exchange order differ from a stable sort: the list shows the difference.
-  if (c.order != SortOrder::kName) EXPECT_NE(want, stable);
+  if (c.order != SortOrder::kName) {
+    EXPECT_NE(want, stable);
+  }
 
   std::vector<Entry> after = EntriesAfter(std::string(c.keys) + " Y");
   ASSERT_EQ(after.size(), before.size());
