@@ -249,6 +249,9 @@ TEST_F(ProbeTest, EveryWayOutRestoresTheTerminal) {
     ASSERT_TRUE(tmux_->WaitFor(c.exit)) << c.name << "\n" << tmux_->Screen();
     EXPECT_EQ(tmux_->Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}"), "0 1 0")
         << c.name;
+    // The recording trails the screen a little on a busy machine.
+    EXPECT_TRUE(tmux_->WaitForOutput("\x1b[?1036l")) << c.name;
+    EXPECT_TRUE(tmux_->WaitForOutput("\x1b[0 q")) << c.name;
     std::string out = tmux_->Output();
     size_t meta_off = out.rfind("\x1b[?1036l"), meta_on = out.rfind("\x1b[?1036h");
     EXPECT_NE(meta_off, std::string::npos) << c.name;

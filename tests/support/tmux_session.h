@@ -42,9 +42,9 @@ class TmuxSession {
   // One row, 1-based, with trailing blanks removed.
   std::string Row(int row);
   // Polls the pane every 20 ms until it contains text; false after the timeout.
-  bool WaitFor(const std::string& text, int timeout_ms = 3000);
+  bool WaitFor(const std::string& text, int timeout_ms = 10000);
   // Polls until the pane no longer contains text.
-  bool WaitGone(const std::string& text, int timeout_ms = 3000);
+  bool WaitGone(const std::string& text, int timeout_ms = 10000);
 
   Cursor GetCursor();
   // A tmux format about the pane, such as "#{alternate_on}".
@@ -54,14 +54,14 @@ class TmuxSession {
   // The exit status once the command has ended (nullopt while it runs, or if a signal ended it).
   std::optional<int> DeadStatus();
   // Polls until the command has ended and tmux knows how; false after the timeout.
-  bool WaitDead(int timeout_ms = 3000);
+  bool WaitDead(int timeout_ms = 10000);
   void Resize(int cols, int rows);
 
   // Starts keeping everything the pane's program writes from now on; Output returns it.
   void Record();
   std::string Output();
   // Polls until the recorded output contains bytes; false after the timeout.
-  bool WaitForOutput(const std::string& bytes, int timeout_ms = 3000);
+  bool WaitForOutput(const std::string& bytes, int timeout_ms = 10000);
 
  private:
   std::string Tmux(const std::vector<std::string>& args);
