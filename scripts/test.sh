@@ -5,6 +5,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/install-deps.sh
 jobs=$(nproc)
+# A failed test runs once more: the real-terminal tests lean on tmux timing on a loaded machine.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSK_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure --repeat until-pass:2 -j"$jobs")
