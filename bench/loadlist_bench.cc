@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench/timing.h"
 #include "control/program.h"
 #include "control/sk100.h"
 #include "store/loadlist.h"
@@ -59,13 +60,6 @@ struct BigArea {
 BigArea& Area() {
   static BigArea area;
   return area;
-}
-
-template <typename Fn>
-double Seconds(Fn&& fn) {
-  auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // What the load cannot do without: list the directory once and read the list once.

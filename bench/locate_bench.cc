@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timing.h"
 #include "control/config.h"
 #include "control/program.h"
 #include "screen/areamenu.h"
@@ -88,13 +89,6 @@ struct ManyAreas {
 ManyAreas& Areas() {
   static ManyAreas areas;
   return areas;
-}
-
-template <typename Fn>
-double Seconds(Fn&& fn) {
-  auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Grep(const std::vector<std::string>& files) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "bench/timing.h"
 #include "control/program.h"
 #include "control/sk100.h"
 #include "ops/unlisted.h"
@@ -51,13 +52,6 @@ struct Area {
 Area& TheArea() {
   static Area area;
   return area;
-}
-
-template <typename Fn>
-double Seconds(Fn&& fn) {
-  auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The floor: one reading of the directory and one write of `lines`.

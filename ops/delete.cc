@@ -1,6 +1,7 @@
 #include "ops/delete.h"
 
 #include "control/program.h"
+#include "ops/failpanel.h"
 #include "screen/browser.h"
 #include "screen/utils.h"
 #include "store/loadlist.h"
@@ -52,13 +53,7 @@ void ProgressBox(Program& p, bool files, const std::string& dir) {
 }
 
 void ListNotDeleted(Program& p, int count, const std::string& line) {
-  p.scr.Color(0, 7);
-  if (count == 1) {
-    ClearRect(p, 7, 65, 23, 78);
-    p.scr.Color(0, 7);
-    for (int r = 6; r <= 22; ++r) p.scr.At(r, 63, std::string(14, ' '));
-  }
-  if (count <= kPanelNames) p.scr.At(count + 5, 63, " " + Pad(line, 12) + " ");
+  ListFailure(p, count, line, 6, kPanelNames);
 }
 
 void NotDeletedReport(Program& p, int count) {

@@ -5,6 +5,7 @@
 
 #include "control/program.h"
 #include "ops/delete.h"
+#include "ops/failpanel.h"
 #include "screen/areamenu.h"
 #include "screen/browser.h"
 #include "screen/utils.h"
@@ -115,13 +116,7 @@ bool PickTarget(Program& p, const std::string& source, std::string& target,
 }
 
 void ListNotMoved(Program& p, int count, const std::string& line) {
-  p.scr.Color(0, 7);
-  if (count == 1) {
-    ClearRect(p, 8, 65, 23, 78);
-    p.scr.Color(0, 7);
-    for (int r = 7; r <= 22; ++r) p.scr.At(r, 63, std::string(14, ' '));
-  }
-  if (count <= kPanelNames) p.scr.At(count + 6, 63, " " + Pad(line, 12) + " ");
+  ListFailure(p, count, line, 7, kPanelNames);
 }
 
 void NotMovedReport(Program& p, int count) {

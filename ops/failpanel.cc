@@ -1,0 +1,18 @@
+#include "ops/failpanel.h"
+
+#include "control/program.h"
+#include "screen/utils.h"
+
+namespace sk {
+
+void ListFailure(Program& p, int count, const std::string& line, int first_row, int names) {
+  if (count == 1) {
+    ClearRect(p, first_row + 1, 65, 23, 78);
+    p.scr.Color(0, 7);
+    for (int r = first_row; r <= 22; ++r) p.scr.At(r, 63, std::string(14, ' '));
+  }
+  p.scr.Color(0, 7);
+  if (count <= names) p.scr.At(first_row - 1 + count, 63, " " + Pad(line, 12) + " ");
+}
+
+}  // namespace sk
