@@ -39,12 +39,11 @@ void TooManyAreas(Program& p) {
   while (!PollKey(p).empty()) {
   }
   PaintMainScreen(p, 1);
-  ClearRect(p, 12, 22, 16, 62);
-  p.scr.Color(14, 4);
-  DrawBox(p, 11, 20,
-          {" ╔═════════════════════════════════════╗ ", " ║ There are more than     Directories ║ ",
-           " ║  listed in              - Only the  ║ ", " ║ first     listed will be processed! ║ ",
-           " ╚═════════════════════════════════════╝ "});
+  ShadowBox(
+      p, 11, 20, 14, 4,
+      {" ╔═════════════════════════════════════╗ ", " ║ There are more than     Directories ║ ",
+       " ║  listed in              - Only the  ║ ", " ║ first     listed will be processed! ║ ",
+       " ╚═════════════════════════════════════╝ "});
   p.scr.At(12, 43, FmtInt(kMaxAreas, 3));
   p.scr.At(14, 29, FmtInt(kMaxAreas, 3));
   p.scr.At(13, 35, p.cfg.ConfigName);

@@ -17,24 +17,20 @@ bool IsYes(const std::string& k) {
 }
 
 void AskFiles(Program& p) {
-  ClearRect(p, 12, 23, 15, 60);
-  p.scr.Color(15, 3);
-  DrawBox(p, 11, 21,
-          {" ╔══════════════════════════════════╗ ", " ║ Preparing to  DELETE     file(s) ║ ",
-           " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
+  ShadowBox(p, 11, 21, 15, 3,
+            {" ╔══════════════════════════════════╗ ", " ║ Preparing to  DELETE     file(s) ║ ",
+             " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
   p.scr.At(12, 44, FmtInt(p.store.TaggedCount, 4));
   p.scr.Color(0, 3);
   p.scr.At(12, 38, "DELETE");
 }
 
 void AskDescriptions(Program& p) {
-  ClearRect(p, 11, 27, 17, 58);
-  p.scr.Color(15, 2);
-  DrawBox(p, 10, 25,
-          {" ╔════════════════════════════╗ ", " ║ Preparing to  DELETE       ║ ",
-           " ║     File Description(s).   ║ ", " ║(File(s) will remain intact)║ ",
-           " ║                            ║ ", " ║    Are You Sure? [Y/n]     ║ ",
-           " ╚════════════════════════════╝ "});
+  ShadowBox(p, 10, 25, 15, 2,
+            {" ╔════════════════════════════╗ ", " ║ Preparing to  DELETE       ║ ",
+             " ║     File Description(s).   ║ ", " ║(File(s) will remain intact)║ ",
+             " ║                            ║ ", " ║    Are You Sure? [Y/n]     ║ ",
+             " ╚════════════════════════════╝ "});
   p.scr.At(11, 49, FmtInt(p.store.TaggedCount, 4));
   p.scr.Color(0, 2);
   p.scr.At(11, 42, "DELETE");
@@ -42,11 +38,9 @@ void AskDescriptions(Program& p) {
 
 void ProgressBox(Program& p, bool files, const std::string& dir) {
   ClearListArea(p);
-  ClearRect(p, 12, 23, 15, 60);
-  p.scr.Color(0, 7);
-  DrawBox(p, 11, 21,
-          {" ╔══════════════════════════════════╗ ", " ║    Deleting file:                ║ ",
-           " ║                                  ║ ", " ╚══════════════════════════════════╝ "});
+  ShadowBox(p, 11, 21, 0, 7,
+            {" ╔══════════════════════════════════╗ ", " ║    Deleting file:                ║ ",
+             " ║                                  ║ ", " ╚══════════════════════════════════╝ "});
   if (!files) p.scr.At(12, 41, " descriptions");
   int col = RoundHalfEven((23.0 - static_cast<double>(dir.size())) / 2.0 + 27.0);
   p.scr.At(13, col, "From " + dir);
@@ -57,20 +51,16 @@ void ListNotDeleted(Program& p, int count, const std::string& line) {
 }
 
 void NotDeletedReport(Program& p, int count) {
-  ClearRect(p, 10, 23, 16, 60);
-  p.scr.Color(14, 4);
-  DrawBox(p, 9, 21,
-          {" ╔══════════════════════════════════╗ ", " ║           File(s) not Deleted!   ║ ",
-           " ║ The files do  not  exist  in the ║ ", " ║ Current DIR,  or the  files  are ║ ",
-           " ║ protected by DOS as  READ  ONLY  ║ ", " ║ or  LOCKED  files.               ║ ",
-           " ╚══════════════════════════════════╝ "});
+  ShadowBox(p, 9, 21, 14, 4,
+            {" ╔══════════════════════════════════╗ ", " ║           File(s) not Deleted!   ║ ",
+             " ║ The files do  not  exist  in the ║ ", " ║ Current DIR,  or the  files  are ║ ",
+             " ║ protected by DOS as  READ  ONLY  ║ ", " ║ or  LOCKED  files.               ║ ",
+             " ╚══════════════════════════════════╝ "});
   p.scr.At(10, 30, FmtInt(count, 3));
   if (count > kPanelNames) {
-    ClearRect(p, 16, 23, 18, 60);
-    p.scr.Color(14, 4);
-    DrawBox(p, 15, 21,
-            {" ║  The first seventeen files not   ║ ", " ║   deleted are listed at right.   ║ ",
-             " ╚══════════════════════════════════╝ "});
+    ShadowBox(p, 15, 21, 14, 4,
+              {" ║  The first seventeen files not   ║ ", " ║   deleted are listed at right.   ║ ",
+               " ╚══════════════════════════════════╝ "});
   }
   ReadKey(p, false, false);
 }

@@ -33,11 +33,9 @@ char Letter(std::string_view path) {
 }
 
 void Ask(Program& p) {
-  ClearRect(p, 12, 24, 15, 61);
-  p.scr.Color(15, 3);
-  DrawBox(p, 11, 22,
-          {" ╔══════════════════════════════════╗ ", " ║  Preparing  to  MOVE     file(s) ║ ",
-           " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
+  ShadowBox(p, 11, 22, 15, 3,
+            {" ╔══════════════════════════════════╗ ", " ║  Preparing  to  MOVE     file(s) ║ ",
+             " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
   p.scr.At(12, 45, FmtInt(p.store.TaggedCount, 4));
   p.scr.Color(0, 3);
   p.scr.At(12, 41, "MOVE");
@@ -213,12 +211,10 @@ void CheckTargetRoom(Program& p, char drive) {
   }
   if (need <= free) return;
   p.MoveInProgress = 0;
-  ClearRect(p, 11, 26, 15, 59);
-  p.scr.Color(14, 4);
-  DrawBox(p, 10, 24,
-          {" ╔══════════════════════════════╗ ", " ║ There is not  enough room on ║ ",
-           " ║ the Target Drive to move the ║ ", " ║ selected file(s).            ║ ",
-           " ╚══════════════════════════════╝ "});
+  ShadowBox(p, 10, 24, 14, 4,
+            {" ╔══════════════════════════════╗ ", " ║ There is not  enough room on ║ ",
+             " ║ the Target Drive to move the ║ ", " ║ selected file(s).            ║ ",
+             " ╚══════════════════════════════╝ "});
   ReadKey(p, false, false);
 }
 
@@ -258,11 +254,9 @@ void MoveTagged(Program& p) {
 
   p.scr.Color(11, 0);
   p.scr.At(5, 1, std::string(80, ' '));
-  ClearRect(p, 13, 27, 15, 58);
-  p.scr.Color(0, 7);
-  DrawBox(p, 12, 25,
-          {" ╔════════════════════════════╗ ", " ║ Moving File:               ║ ",
-           " ╚════════════════════════════╝ "});
+  ShadowBox(p, 12, 25, 0, 7,
+            {" ╔════════════════════════════╗ ", " ║ Moving File:               ║ ",
+             " ╚════════════════════════════╝ "});
 
   const bool same_dir = DirKey(p, target) == DirKey(p, source);
   const bool same_drive = Letter(source) == Letter(target);

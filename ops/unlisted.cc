@@ -41,12 +41,10 @@ std::string FoundText(const DosEntry& e) {
 }
 
 void PrivateNotice(Program& p) {
-  ClearRect(p, 11, 24, 16, 61);
-  p.scr.Color(14, 5);
-  DrawBox(p, 10, 22,
-          {" ╔══════════════════════════════════╗ ", " ║ Private files have been uploaded ║ ",
-           " ║ to  this  directory.  They  must ║ ", " ║ be  processed  before  searching ║ ",
-           " ║ for Orphan Files.                ║ ", " ╚══════════════════════════════════╝ "});
+  ShadowBox(p, 10, 22, 14, 5,
+            {" ╔══════════════════════════════════╗ ", " ║ Private files have been uploaded ║ ",
+             " ║ to  this  directory.  They  must ║ ", " ║ be  processed  before  searching ║ ",
+             " ║ for Orphan Files.                ║ ", " ╚══════════════════════════════════╝ "});
   ReadKey(p, false, false);
   PaintMainScreen(p, 2);
 }

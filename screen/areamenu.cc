@@ -227,12 +227,10 @@ void MoveAreaCursor(Program& p) {
 }
 
 void MissingNotice(Program& p) {
-  ClearRect(p, 11, 25, 15, 61);
-  p.scr.Color(14, 5);
-  DrawBox(p, 10, 23,
-          {" ╔═════════════════════════════════╗ ", " ║ There are     file(s) listed in ║ ",
-           " ║                                 ║ ", " ║  that are not in the Directory  ║ ",
-           " ╚═════════════════════════════════╝ "});
+  ShadowBox(p, 10, 23, 14, 5,
+            {" ╔═════════════════════════════════╗ ", " ║ There are     file(s) listed in ║ ",
+             " ║                                 ║ ", " ║  that are not in the Directory  ║ ",
+             " ╚═════════════════════════════════╝ "});
   p.scr.At(11, 36, FmtInt(p.store.MissingCount, 3));
   const std::string& dir = p.store.CurrentDir;
   int c = RoundHalfEven((23.0 - static_cast<double>(dir.size())) / 2.0 + 25);

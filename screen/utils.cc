@@ -50,6 +50,15 @@ void DrawBox(Program& p, int row, int col, std::initializer_list<std::string_vie
   for (auto line : lines) p.scr.AtU(row++, col, line);
 }
 
+void ShadowBox(Program& p, int row, int col, int fg, int bg,
+               std::initializer_list<std::string_view> lines) {
+  int width = 0;
+  for (char c : *lines.begin()) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  ClearRect(p, row + 1, col + 2, row + static_cast<int>(lines.size()), col + width + 1);
+  p.scr.Color(fg, bg);
+  DrawBox(p, row, col, lines);
+}
+
 long FreeTextStorage(const Program& p) {
   long used = static_cast<long>(p.ed.Clipboard.size());
   for (const auto& e : p.store.Entries) used += static_cast<long>(e.Line.size());

@@ -19,6 +19,10 @@ void ClearListArea(Program& p);
 void ShowMemory(Program& p);
 // Colour with a monochrome alternative.
 void SetColor(Program& p, int fg, int bg, int mono_fg, int mono_bg);
+// A box with its shadow: blanks the rectangle one row down and two columns right of the box,
+// then writes the lines in the colours given.
+void ShadowBox(Program& p, int row, int col, int fg, int bg,
+               std::initializer_list<std::string_view> lines);
 // Writes pre-composed box lines (UTF-8 literals) one under the other at a column.
 void DrawBox(Program& p, int row, int col, std::initializer_list<std::string_view> lines);
 

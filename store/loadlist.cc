@@ -139,11 +139,9 @@ void LoadList(Program& p) {
 }
 
 void ListActivityBox(Program& p, const char* word) {
-  ClearRect(p, 13, 27, 15, 58);
-  p.scr.Color(0, 7);
-  DrawBox(p, 12, 25,
-          {" ╔════════════════════════════╗ ", " ║                            ║ ",
-           " ╚════════════════════════════╝ "});
+  ShadowBox(p, 12, 25, 0, 7,
+            {" ╔════════════════════════════╗ ", " ║                            ║ ",
+             " ╚════════════════════════════╝ "});
   p.scr.ShowCursor(false);
   p.scr.At(13, 41, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);
   p.scr.Color(16, 7);

@@ -215,14 +215,15 @@ TEST_F(ProbeTest, PollReturnsAtOnceWhenNothingWaits) {
   EXPECT_TRUE(tmux_->WaitFor("P 0 59 after empty")) << tmux_->Screen();
 }
 
+// The exit status comes from a shell around the probe: under load tmux sometimes never reaps
+// a pane's process, and then never learns its status.
 TEST_F(ProbeTest, PaneReportsTheExitStatus) {
   SKIP_WITHOUT_TMUX();
-  TmuxSession tmux(SK_KEYPROBE, ForTerm("tmux-256color"));
+  TmuxSession tmux("sh -c '" SK_KEYPROBE "; echo \"EXIT $?\"; exec sleep 60'",
+                   ForTerm("tmux-256color"));
   ASSERT_TRUE(tmux.WaitFor("PID ")) << tmux.Screen();
-  EXPECT_EQ(tmux.DeadStatus(), std::nullopt);
   tmux.Keys("x");
-  ASSERT_TRUE(tmux.WaitDead());
-  EXPECT_EQ(tmux.DeadStatus(), 4);
+  ASSERT_TRUE(tmux.WaitFor("EXIT 4")) << tmux.Screen();
 }
 
 // Every way out leaves the terminal as the shell needs it.

@@ -105,11 +105,9 @@ std::string ReportLine(const Entry& e) {
 void PrintList(Program& p) {
   while (!PollKey(p).empty()) {
   }
-  ClearRect(p, 12, 24, 15, 61);
-  p.scr.Color(15, 3);
-  DrawBox(p, 11, 22,
-          {" ╔══════════════════════════════════╗ ", " ║  Preparing to       the FileList ║ ",
-           " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
+  ShadowBox(p, 11, 22, 15, 3,
+            {" ╔══════════════════════════════════╗ ", " ║  Preparing to       the FileList ║ ",
+             " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
   p.scr.Color(0, 3);
   p.scr.At(12, 39, "PRINT");
   ReadKey(p, true, true);
