@@ -27,7 +27,7 @@ const char* kDir = "C:\\FILES";
 const char* kList = "C:\\FILES\\FILES.BBS";
 
 std::string Name(int i) {
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "F%05d.ZIP", i);
   return buf;
 }

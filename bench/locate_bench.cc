@@ -52,7 +52,7 @@ class Words {
 std::string ListText(Words& w) {
   std::string out;
   for (int i = 0; i < kLines; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "F%05u.ZIP", w.Number());
     std::string line = i % 40 == 0
                            ? std::string(" ---- ") + w.Next() + " section ----"

@@ -24,7 +24,7 @@ const char* kList = "C:\\FILES\\FILES.BBS";
 const char* kScratch = "D:\\SCRATCH.TXT";
 
 std::string Name(int i) {
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "U%05d.BIN", i);
   return buf;
 }

@@ -25,7 +25,7 @@ std::string UpToDot(std::string_view name) {
 }
 
 std::string Two(int v) {
-  char buf[8];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%02d", v % 100);
   return buf;
 }

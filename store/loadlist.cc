@@ -37,7 +37,7 @@ bool IsFloppy(std::string_view dir) {
 }
 
 std::string DateTextOf(const EntryInfo& info) {
-  char buf[16];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%2d-%02d-%02d", info.Month % 100, info.Day % 100,
                 info.Year % 100);
   return buf;
@@ -47,10 +47,9 @@ void TooLarge(Program& p, int count) {
   p.store.LoadAborted = true;
   p.scr.Color(14, 5);
   p.scr.At(4, 52, " " + FmtInt(count, 3) + "  Records Retrieved ");
-  ClearRect(p, 11, 24, 14, 61);
-  DrawBox(p, 10, 22,
-          {" ╔══════════════════════════════════╗ ", " ║ The file list in this directory  ║ ",
-           " ║ is too large to read into memory ║ ", " ╚══════════════════════════════════╝ "});
+  ShadowBox(p, 10, 22, 14, 5,
+            {" ╔══════════════════════════════════╗ ", " ║ The file list in this directory  ║ ",
+             " ║ is too large to read into memory ║ ", " ╚══════════════════════════════════╝ "});
   ReadKey(p, true, true);
   DiscardList(p);
   PaintMainScreen(p, 2);

@@ -40,7 +40,7 @@ class Unlisted : public testing::Test {
   // Unlisted files U01.ZIP .. of 10 bytes each.
   void MakeUnlisted(int n, int first = 1) {
     for (int i = first; i < first + n; ++i) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "U%02d.ZIP", i);
       f.Write(std::string("C:\\FILES\\") + name, "0123456789", Stamp{1994, 3, 9});
     }
