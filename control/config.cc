@@ -125,7 +125,7 @@ bool ApplyLine(Program& p, const std::string& raw) {
     long n = std::lround(ValOf(value.substr(0, 3)));
     c.RecordLen = n < 80 ? 80 : n > 256 ? 256 : static_cast<int>(n);
   } else if (Has(u, "DLCHARACTER:")) {
-    c.DlChar = FirstChar(ValueOf(r), '[');
+    c.DlChar = FirstChar(value, '[');
   } else if (Has(u, "EXEDITOR:")) {
     c.ExEditor = ValueOf(r);
   } else if (Has(u, "ZIPVIEWER:")) {

@@ -1,6 +1,8 @@
 #include "control/sk100.h"
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "control/config.h"
@@ -432,12 +434,19 @@ void SaveOnStop(Program& p) {
 }
 
 int Main(Program& p) {
+  StackBaseMark stack_base;
   try {
     try {
       StartUp(p);
       AreaMenuLoop(p);
     } catch (const DosError& e) {
       FatalError(p, e.code);
+    } catch (const std::bad_alloc&) {
+      FatalError(p, 7);
+    } catch (const std::length_error&) {
+      FatalError(p, 14);
+    } catch (const std::out_of_range&) {
+      FatalError(p, 9);
     } catch (const StopRequested&) {
       try {
         SaveOnStop(p);

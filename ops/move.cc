@@ -56,10 +56,14 @@ void RowFiveError(Program& p, const std::string& text) {
   ReadKey(p, false, false);
 }
 
-// The directory test and the target list; the list comes back held when the target is accepted.
-bool Accept(Program& p, const std::string& source, const std::string& target,
+// The directory test and the target list; the list comes back held when the target is accepted,
+// and the target then names the tested directory in full.
+bool Accept(Program& p, const std::string& source, std::string& target,
             std::unique_ptr<HeldFile>& list) {
-  if (p.store.ListKind == 1 && DirKey(p, target) == DirKey(p, source)) {
+  // Taken before the test changes into it: a bare drive letter or a relative path would name
+  // another place afterwards.
+  const std::string dir = DirKey(p, target);
+  if (p.store.ListKind == 1 && dir == DirKey(p, source)) {
     RowFiveError(p, "The Target Directory cannot be the same as the Source Directory!");
     return false;
   }
@@ -69,19 +73,20 @@ bool Accept(Program& p, const std::string& source, const std::string& target,
   }
   {
     TrapScope locked(p, TrapKind::kLockedList);
-    char drive = Letter(target);
+    char drive = Letter(dir);
     if (drive == 'A' || drive == 'B') {
-      std::string test = JoinPath(target, "TEST.FIL");
+      std::string test = JoinPath(dir, "TEST.FIL");
       if (Step(p, [&] { p.dos.CreateFile(test, "test\r\n"); }))
         Step(p, [&] { p.dos.Delete(test); });
     }
-    if (!p.traps.FailFlag) list = OpenListForAppend(p, JoinPath(target, p.cfg.ListNames[1]));
+    if (!p.traps.FailFlag) list = OpenListForAppend(p, JoinPath(dir, p.cfg.ListNames[1]));
   }
   if (p.traps.FailFlag) {
     p.traps.FailFlag = false;
     list.reset();
     return false;
   }
+  target = dir;
   return true;
 }
 

@@ -22,7 +22,7 @@ Date Today(const Program& p) {
 }
 
 std::string Two(int v) {
-  char buf[8];
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%02d", v % 100);
   return buf;
 }
@@ -72,7 +72,7 @@ void PaintTop(Program& p) {
   p.scr.At(2, 52, " Drive " + p.cfg.TrackDrive);
   p.scr.Fg(0);
   p.scr.PrintU("▌");
-  p.scr.Fg(p.Mono ? 7 : 4);
+  p.scr.Fg(4);
   double mb = FreeMB(p);
   p.scr.Locate(2, 62);
   if (mb < 1000) {
@@ -112,7 +112,8 @@ void PaintMainScreen(Program& p, int level) {
   if (m.PrevArea > 0 && !grid && m.PrevArea <= p.cfg.AreaCount) {
     WriteAreaName(p, m.PrevArea, m.PrevRow, m.PrevCol, false);
   }
-  if (p.cfg.AreaCount > 0 && m.CurrentArea <= p.cfg.AreaCount) {
+  // With no areas the cursor cell still shows, empty.
+  if (m.CurrentArea >= 0 && m.CurrentArea <= kMaxAreas) {
     WriteAreaName(p, m.CurrentArea, m.MenuRow, m.MenuCol, true);
   }
   std::string path = RTrim(Area(p, m.CurrentArea).Path);
@@ -241,6 +242,8 @@ void MissingNotice(Program& p) {
 
 bool OpenArea(Program& p) {
   p.store.CurrentDir = RTrim(Area(p, p.menu.CurrentArea).Path);
+  // A "P" that loaded nothing leaves the menu with the private list selected.
+  p.store.ListKind = 1;
   if (!CheckDir(p, p.store.CurrentDir)) {
     p.scr.Color(14, 4);
     p.scr.At(4, 52, " Drive/Directory  Error ");

@@ -117,12 +117,15 @@ void RenameFile(Program& p) {
   if (exit_code == 2 || reply.find(' ') != std::string::npos) return;
   if (reply.size() > 8 && reply.substr(0, 9).find('.') == std::string::npos) return;
   std::string new_name = Upper(RTrim(reply));
-  // Only a plain 8.3 name keeps the file in its area: a path, a drive or ".." would move it.
-  if (!IsValid83(new_name)) return;
   bool renamed;
   {
     TrapScope soft(p, TrapKind::kSoft);
     renamed = Step(p, [&] {
+      // Only plain 8.3 names keep the file in its area: a path, a drive or ".." would move a
+      // file, and a wildcard names none. Refused like any name the system will not take.
+      if (!IsValid83(old_name) || !IsValid83(new_name)) {
+        throw DosError(64, old_name + " to " + new_name + ": not a plain file name");
+      }
       p.dos.Rename(JoinPath(p.store.CurrentDir, old_name), JoinPath(p.store.CurrentDir, new_name));
     });
   }

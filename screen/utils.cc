@@ -1,8 +1,7 @@
 #include "screen/utils.h"
 
-#include <sys/resource.h>
-
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "control/program.h"
@@ -69,13 +68,18 @@ namespace {
 
 // The stack allowance whose unused part the memory report shows.
 constexpr long kStackAllowance = 524288;
-const char* g_stack_base = nullptr;
+// The stack address where the run began; 0 outside a run.
+uintptr_t g_stack_base = 0;
+
+uintptr_t StackHere() {
+  char here;
+  return reinterpret_cast<uintptr_t>(&here);
+}
 
 long UnusedStack() {
-  char here;
-  if (!g_stack_base) return kStackAllowance;
-  long used = static_cast<long>(g_stack_base - &here);
-  if (used < 0) used = -used;
+  if (g_stack_base == 0) return kStackAllowance;
+  uintptr_t now = StackHere();
+  long used = static_cast<long>(g_stack_base > now ? g_stack_base - now : now - g_stack_base);
   return used > kStackAllowance ? 0 : kStackAllowance - used;
 }
 
@@ -88,8 +92,12 @@ long FreeTableSpace(const Program& p) {
 
 }  // namespace
 
-void MarkStackBase(const char* base) {
-  g_stack_base = base;
+StackBaseMark::StackBaseMark() : previous_(g_stack_base) {
+  // A run inside a marked one keeps the outer base.
+  if (g_stack_base == 0) g_stack_base = StackHere();
+}
+StackBaseMark::~StackBaseMark() {
+  g_stack_base = previous_;
 }
 
 void ShowMemory(Program& p) {
@@ -128,7 +136,8 @@ std::string FmtFixed(double value, int int_digits, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
   if (static_cast<int>(std::string(buf).size()) <= width) return buf;
-  return FmtInt(std::llround(std::floor(value)), width);
+  // Rounded as the fixed format would round it: 999.96 in "###.#" is 1000, not 999.
+  return FmtInt(std::llround(value), width);
 }
 
 std::string Pad(std::string_view s, size_t width) {

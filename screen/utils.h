@@ -1,5 +1,6 @@
 // Shared screen routines: the key reader, blankers, the memory report, colours and formats.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,19 @@ void ShadowBox(Program& p, int row, int col, int fg, int bg,
                std::initializer_list<std::string_view> lines);
 // Writes pre-composed box lines (UTF-8 literals) one under the other at a column.
 void DrawBox(Program& p, int row, int col, std::initializer_list<std::string_view> lines);
+
+// Marks the top of the program's stack for the memory report's unused-stack figure while the
+// run lasts.
+class StackBaseMark {
+ public:
+  StackBaseMark();
+  ~StackBaseMark();
+  StackBaseMark(const StackBaseMark&) = delete;
+  StackBaseMark& operator=(const StackBaseMark&) = delete;
+
+ private:
+  uintptr_t previous_;
+};
 
 // Bytes held by list lines count against this text-storage budget (the memory check).
 constexpr long kTextStorageBudget = 960000;

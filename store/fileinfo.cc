@@ -12,9 +12,9 @@ int FindFirst(Program& p, std::string_view pattern, FindBuffer& buf) {
   } catch (const DosError&) {
     buf.found.clear();
   }
-  if (buf.found.empty()) return 1;
+  // Even a search that found nothing leaves a buffer that FindNext answers with 1.
   buf.valid = true;
-  return 0;
+  return buf.found.empty() ? 1 : 0;
 }
 
 int FindNext(FindBuffer& buf) {

@@ -1,6 +1,7 @@
 // The main screen, the area grid and its cursor, the closing screen.
 #include <gtest/gtest.h>
 
+#include "platform/process.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -56,6 +57,55 @@ TEST(MainScreen, MonochromeFromSwitchAndAltM) {
   ASSERT_TRUE(f.Show("A-M A-M"));
   EXPECT_FALSE(f.program().Mono);
   EXPECT_EQ(f.Color(2, 5), std::make_pair(14, 6));
+  // The half block and the free space take foregrounds that have no monochrome alternative.
+  EXPECT_EQ(f.Color(2, 61), std::make_pair(0, 7));
+  EXPECT_EQ(f.Color(2, 62), std::make_pair(4, 7));
+  ASSERT_TRUE(f.Show("A-M"));
+  EXPECT_EQ(f.Color(2, 52), std::make_pair(7, 0));
+  EXPECT_EQ(f.Color(2, 61), std::make_pair(0, 0));
+  EXPECT_EQ(f.Color(2, 62), std::make_pair(4, 0));
+}
+
+TEST(MainScreen, WithoutAreasTheCursorCellStillShows) {
+  Fixture f;
+  f.Config({"RECORDLEN: 100"});
+  ASSERT_TRUE(f.Show("Down Enter"));
+  EXPECT_EQ(f.Text(7, 4, 8), "        ");
+  EXPECT_EQ(f.Color(7, 4), std::make_pair(15, 5));
+  EXPECT_EQ(f.Color(8, 4), std::make_pair(7, 1));
+  EXPECT_EQ(f.program().menu.CurrentArea, 1);
+}
+
+TEST(MenuKeys, AreUpperCasedAndPNeedsAPrivateList) {
+  Fixture f;
+  f.Mkdir("C:\\FILES");
+  f.Config({"C:\\FILES"});
+  FakeProcessRunner runner;
+  f.Start("d");
+  f.program().runner = &runner;
+  ASSERT_TRUE(f.RunUntilWait());
+  ASSERT_EQ(runner.calls.size(), 1u);
+  EXPECT_EQ(runner.calls[0].command, "");
+  // "P" without private uploads: no list, no message, the menu as it was.
+  f.List("C:\\FILES\\FILES.BBS", {" a comment"});
+  ASSERT_TRUE(f.Show("P"));
+  EXPECT_EQ(f.program().store.RecordCount(), 0);
+  EXPECT_EQ(f.Text(4, 52, 24), "C:\\FILES                ");
+  EXPECT_EQ(f.Row(25).find("Prvt"), std::string::npos);
+}
+
+TEST(OpenArea, AfterAPrivateListThatLoadedNothingEnterOpensTheMainList) {
+  Fixture f;
+  f.Write("C:\\FILES\\A.ZIP", "abc");
+  f.List("C:\\FILES\\FILES.BBS", {"A.ZIP        [00] main"});
+  // An empty private list: "P" loads nothing (and the empty list goes).
+  f.Write("C:\\FILES\\PFILES.BBS", "");
+  f.Config({"PRVTFILES: Y", "C:\\FILES"});
+  ASSERT_TRUE(f.Show("P Enter")) << f.Dump();
+  EXPECT_EQ(f.program().store.ListKind, 1);
+  EXPECT_EQ(f.program().store.RecordCount(), 1);
+  EXPECT_EQ(f.Text(5, 2, 12), "A.ZIP       ");
+  EXPECT_EQ(f.Text(4, 7, 17), "═════════════════");
 }
 
 TEST(MainScreen, PrivateUploadsMarkTheCellAndTheBar) {
@@ -163,6 +213,10 @@ TEST(MemoryReport, ShowsThreeByteCountsAndRepaintsTheGrid) {
     EXPECT_EQ(figure.find_first_not_of(" 0123456789"), std::string::npos) << figure;
   }
   EXPECT_EQ(f.Color(11, 20), std::make_pair(3, 0));
+  // The unused stack is measured from where the run began, so some of it is in use.
+  long stack = std::stol(f.Text(13, 61, 6));
+  EXPECT_GT(stack, 0);
+  EXPECT_LT(stack, 524288);
   ASSERT_TRUE(f.Show("A-C x"));
   EXPECT_EQ(f.Text(9, 13, 12), "│          │");
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "control/sk100.h"
+#include "screen/utils.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -60,6 +61,15 @@ TEST_F(Browser, HeaderRowsAndKeyBar) {
   EXPECT_EQ(f.Color(25, 4), std::make_pair(0, 3));
   EXPECT_EQ(f.Color(25, 5), std::make_pair(14, 3));
   EXPECT_EQ(f.Color(25, 57), std::make_pair(5, 3));
+}
+
+TEST(Figures, TooWideForTheirFormatKeepTheWidthAndRound) {
+  EXPECT_EQ(FmtFixed(5.04, 3, 1), "  5.0");
+  EXPECT_EQ(FmtFixed(999.94, 3, 1), "999.9");
+  // Rounding carries into a fourth digit: the whole number, not a truncated 999.
+  EXPECT_EQ(FmtFixed(999.96, 3, 1), " 1000");
+  EXPECT_EQ(FmtFixed(12345.6, 4, 1), " 12346");
+  EXPECT_EQ(FmtInt(1234, 3), " 1K");
 }
 
 TEST_F(Browser, CP437BytesShowAsTheirGlyphs) {

@@ -74,6 +74,8 @@ TEST(Config, KeyLinesAndDefaults) {
   EXPECT_EQ(s.SwapShell, 'Y');
   EXPECT_EQ(s.ZipViewer, "Unzip -l");
   EXPECT_EQ(s.ZipOptions, (std::array<char, 3>{'N', 'Y', 'Y'}));
+  // A value keeps its case only where a rule says so: the download mark does not.
+  EXPECT_EQ(Load(f, {"DLCHARACTER: x"}).DlChar, 'X');
 }
 
 TEST(Config, NumbersAndDrivesAreClamped) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "control/sk100.h"
@@ -241,6 +242,7 @@ TEST_F(DescEdit, RenameOfTheLetterCaseAloneIsRefused) {
 struct RefusedName {
   const char* typed;  // keys typed into the emptied name field
   const char* why;
+  bool follows_down;  // refused by the system rather than before it: Down still moves
 };
 
 void PrintTo(const RefusedName& c, std::ostream* os) {
@@ -249,8 +251,9 @@ void PrintTo(const RefusedName& c, std::ostream* os) {
 
 class RenameRefused : public DescEdit, public testing::WithParamInterface<RefusedName> {};
 
-// Refusals change nothing, silently: no file moves, the line stays, the list is not modified,
-// and Down does not move the highlight.
+// Refusals change nothing, silently: no file moves, the line stays, the list is not modified.
+// A blank or a long name without a dot stops the command at once; any other refused name is a
+// rename that failed, after which Down moves the highlight as after a rename.
 TEST_P(RenameRefused, LeavesFileAndLineAlone) {
   const auto& c = GetParam();
   File("A.ZIP");
@@ -259,7 +262,9 @@ TEST_P(RenameRefused, LeavesFileAndLineAlone) {
   ASSERT_TRUE(f.Show(std::string("Enter R A-D ") + c.typed + " Down")) << c.why;
   EXPECT_EQ(At(1).Line, "A.ZIP        [00] a") << c.why;
   EXPECT_FALSE(f.program().store.ListModified) << c.why;
-  EXPECT_EQ(f.program().view.CursorRow, 1) << c.why;
+  EXPECT_EQ(f.program().view.CursorRow, c.follows_down ? 2 : 1) << c.why;
+  EXPECT_FALSE(f.program().traps.FailFlag) << c.why;
+  EXPECT_EQ(f.program().traps.InForce, TrapKind::kDefault) << c.why;
   EXPECT_EQ(f.Read("C:\\FILES\\A.ZIP"), "data of A.ZIP") << c.why;
   int files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(f.root())) {
@@ -270,16 +275,33 @@ TEST_P(RenameRefused, LeavesFileAndLineAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RenameRefused,
-    testing::Values(RefusedName{"Text:ABCDEFGHI", "nine characters without a dot"},
-                    RefusedName{"Text:NEW Space Text:Z.ZIP", "a blank"}, RefusedName{"", "nothing"},
-                    RefusedName{"Text:..\\B.ZIP", "a parent path"},
-                    RefusedName{"Text:SUB\\B.ZIP", "a sub path"},
-                    RefusedName{"Text:SUB/B.ZIP", "a host path"},
-                    RefusedName{"Text:C:B.ZIP", "a drive"}, RefusedName{"Text:..", "the parent"},
-                    RefusedName{"Text:.", "the directory itself"},
-                    RefusedName{"Text:B*.ZIP", "a wildcard"},
-                    RefusedName{"Text:ABCD.ZIPX", "a four-letter extension"},
-                    RefusedName{"Text:.ZIP", "no base name"}));
+    testing::Values(RefusedName{"Text:ABCDEFGHI", "nine characters without a dot", false},
+                    RefusedName{"Text:NEW Space Text:Z.ZIP", "a blank", false},
+                    RefusedName{"", "nothing", true},
+                    RefusedName{"Text:..\\B.ZIP", "a parent path", true},
+                    RefusedName{"Text:SUB\\B.ZIP", "a sub path", true},
+                    RefusedName{"Text:SUB/B.ZIP", "a host path", true},
+                    RefusedName{"Text:C:B.ZIP", "a drive", true},
+                    RefusedName{"Text:..", "the parent", true},
+                    RefusedName{"Text:.", "the directory itself", true},
+                    RefusedName{"Text:B*.ZIP", "a wildcard", true},
+                    RefusedName{"Text:ABCD.ZIPX", "a four-letter extension", true},
+                    RefusedName{"Text:.ZIP", "no base name", true}));
+
+// A wildcard line shows the first file it matches, but names no one file to rename: neither
+// that file nor a host file literally called so is touched.
+TEST_F(DescEdit, WildcardLineRenamesNoFile) {
+  File("PACK.ARC");
+  f.List(kList, {"*.ARC        [00] w", " b"});
+  std::string literal = f.Host("C:\\FILES") + "/*.ARC";
+  { std::ofstream(literal) << "literal"; }
+  ASSERT_TRUE(f.Show("Enter R A-D Text:NEW.ARC Down"));
+  EXPECT_EQ(At(1).Line, "*.ARC        [00] w");
+  EXPECT_EQ(f.Read("C:\\FILES\\PACK.ARC"), "data of PACK.ARC");
+  EXPECT_TRUE(std::filesystem::exists(literal));
+  EXPECT_FALSE(f.Exists("C:\\FILES\\NEW.ARC"));
+  EXPECT_EQ(f.program().view.CursorRow, 2);
+}
 
 TEST_F(DescEdit, EightThreeNameOfTwelveIsAccepted) {
   File("A.ZIP");

@@ -1,12 +1,18 @@
-// Opening an area: loading its list into the record table, the messages, the held lock.
+// Opening an area: loading its list into the record table, the messages, the held lock; the
+// directory lookups and disk services the load stands on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "control/sk100.h"
+#include "store/doscalls.h"
+#include "store/fileinfo.h"
 #include "store/loadlist.h"
 #include "store/savelist.h"
 #include "tests/support/fixture.h"
@@ -126,6 +132,33 @@ TEST_F(ListLoad, AListTooBigForTextStorageIsRefusedWithCountZero) {
   ASSERT_TRUE(f.Show("Enter"));
   EXPECT_EQ(f.Text(4, 52, 24), "   0  Records Retrieved ");
   EXPECT_EQ(f.Text(12, 22, 38), " ║ is too large to read into memory ║ ");
+  // Yellow on magenta, with its shadow below and to the right.
+  EXPECT_EQ(f.Color(10, 23), std::make_pair(14, 5));
+  EXPECT_EQ(f.Color(12, 30), std::make_pair(14, 5));
+  EXPECT_EQ(f.Color(14, 30), std::make_pair(0, 0));
+  EXPECT_EQ(f.Color(12, 61), std::make_pair(0, 0));
+}
+
+// Runs out of memory while the area's directory is read for the lookups.
+class OutOfMemorySys : public FaultySys {
+ public:
+  using FaultySys::FaultySys;
+  int ReadDir(const std::string& path, std::vector<std::string>* names) override {
+    if (path.size() >= 6 && path.compare(path.size() - 6, 6, "/FILES") == 0) throw std::bad_alloc();
+    return FaultySys::ReadDir(path, names);
+  }
+};
+
+TEST_F(ListLoad, ExhaustedMemoryShowsTheFatalBox) {
+  f.List(kList, {"A.ZIP        x"});
+  OutOfMemorySys sys(f.faults());
+  f.UseSys(&sys);
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_EQ(f.Text(13, 20, 41), " ║           Error Code:   7           ║ ");
+  EXPECT_EQ(f.Run("Enter x"), 1);
+  EXPECT_EQ(f.program().store.Held, nullptr);
+  EXPECT_EQ(f.Read(kList), "A.ZIP        x\r\n");
+  f.UseSys(nullptr);
 }
 
 TEST_F(ListLoad, AMissingMainListIsCreatedAndDeletedAgain) {
@@ -243,6 +276,117 @@ TEST_F(ListLoad, AListThatVanishesBeforeTheOpenLeavesTheStoreEmpty) {
   EXPECT_EQ(p.store.RecordCount(), 0);
   EXPECT_FALSE(p.traps.FailFlag);
   EXPECT_EQ(p.store.Held, nullptr);
+}
+
+TEST(DirectoryLookups, FindPlainFilesOnly) {
+  Fixture f;
+  f.Write("C:\\FILES\\READONLY.ZIP", "abc");
+  chmod(f.Host("C:\\FILES\\READONLY.ZIP").c_str(), 0444);
+  f.Write("C:\\FILES\\B.TXT", "x");
+  f.Write("C:\\FILES\\.HIDDEN", "x");
+  f.Mkdir("C:\\FILES\\SUB.DIR");
+  f.Mkdir("C:\\DIRS\\ONLY");
+  Program& p = f.Start("");
+  FindBuffer buf;
+  EXPECT_EQ(FindNext(buf), 2) << "no search in the buffer";
+  EXPECT_EQ(FindFirst(p, "C:\\FILES\\READONLY.ZIP   ", buf), 0);
+  EXPECT_EQ(FindFirst(p, "C:\\FILES\\.HIDDEN", buf), 1);
+  EXPECT_EQ(FindFirst(p, "C:\\FILES\\SUB.DIR", buf), 1);
+  EXPECT_EQ(FindFirst(p, "C:\\NOWHERE\\*.*", buf), 1);
+  EXPECT_EQ(FindFirst(p, "C:\\DIRS\\*.*", buf), 1);
+  EXPECT_EQ(FindNext(buf), 1);
+  std::vector<std::string> names;
+  for (int r = FindFirst(p, "C:\\FILES\\*.*", buf); r == 0; r = FindNext(buf)) {
+    EntryInfo info;
+    GetEntryInfo(buf, info);
+    names.push_back(info.Name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.TXT       ", "READONLY.ZIP"}));
+}
+
+TEST(DirectoryLookups, DecodeTheStampWords) {
+  Fixture f;
+  f.Write("C:\\T\\LATE.ZIP", "abcd", Stamp{2099, 12, 31, 23, 59, 58});
+  f.Write("C:\\T\\AFTER4.ZIP", "", Stamp{1994, 7, 4, 16, 30, 6});
+  Program& p = f.Start("");
+  FindBuffer buf;
+  EntryInfo info;
+  ASSERT_EQ(FindFirst(p, "C:\\T\\LATE.ZIP", buf), 0);
+  GetEntryInfo(buf, info);
+  EXPECT_EQ(info.Name, "LATE.ZIP    ");
+  EXPECT_EQ(info.Size, 4);
+  EXPECT_EQ(
+      std::vector<int>({info.Year, info.Month, info.Day, info.Hour, info.Minute, info.TwoSeconds}),
+      std::vector<int>({2099, 12, 31, 23, 59, 29}));
+  // Bit 15 of the time word is set from 16:00 on; the word is read unsigned.
+  ASSERT_EQ(FindFirst(p, "c:\\t\\after4.zip", buf), 0);
+  GetEntryInfo(buf, info);
+  EXPECT_EQ(std::vector<int>({info.Hour, info.Minute, info.TwoSeconds}),
+            std::vector<int>({16, 30, 3}));
+}
+
+TEST(DiskServices, CheckDirAndCurrentDirectories) {
+  Fixture f;
+  f.Mkdir("D:\\X\\Y");
+  Program& p = f.Start("");
+  EXPECT_EQ(GetCurrentDrive(p), "C:");
+  EXPECT_EQ(GetCurrentDir(p, ""), "C:\\BBS");
+  // Another drive's directory: that drive's current directory changes, the current drive not.
+  EXPECT_TRUE(CheckDir(p, "D:\\X\\Y"));
+  EXPECT_EQ(GetCurrentDir(p, "d"), "D:\\X\\Y");
+  EXPECT_EQ(GetCurrentDrive(p), "C:");
+  // A bare letter, or a letter and colon, is the root of the drive.
+  EXPECT_TRUE(CheckDir(p, "D"));
+  EXPECT_EQ(GetCurrentDir(p, "D:"), "D:\\");
+  EXPECT_TRUE(CheckDir(p, "D:\\X"));
+  EXPECT_TRUE(CheckDir(p, "D:"));
+  EXPECT_EQ(GetCurrentDir(p, "D:"), "D:\\");
+  // Trailing blanks of a 50-character field do not count.
+  EXPECT_TRUE(CheckDir(p, "D:\\X\\Y" + std::string(44, ' ')));
+  EXPECT_EQ(GetCurrentDir(p, "D:"), "D:\\X\\Y");
+  // Failures are silent and leave FailFlag clear.
+  f.Write("C:\\BBS\\SK100.CNF", "");
+  for (const char* bad : {"Q:\\", "Q", "C:\\NOWHERE", "", "C:\\BBS\\SK100.CNF"}) {
+    EXPECT_FALSE(CheckDir(p, bad)) << bad;
+    EXPECT_FALSE(p.traps.FailFlag) << bad;
+  }
+  EXPECT_EQ(GetCurrentDir(p, "Q:"), "");
+  EXPECT_EQ(GetCurrentDir(p, "C:"), "C:\\BBS");
+}
+
+// A disk whose clusters are 1000 bytes, with a chosen number free.
+class SizedDiskSys : public FaultySys {
+ public:
+  using FaultySys::FaultySys;
+  int StatVfs(const std::string& path, struct statvfs* st) override {
+    int r = FaultySys::StatVfs(path, st);
+    st->f_frsize = 1000;
+    st->f_bavail = free_clusters;
+    return r;
+  }
+  unsigned long free_clusters = 2000;
+};
+
+TEST(DiskServices, FreeSpaceInUnitsOf1024000Bytes) {
+  Fixture f;
+  f.Config({"C:\\BBS"});
+  SizedDiskSys sys(f.faults());
+  f.UseSys(&sys);
+  ASSERT_TRUE(f.Show(""));
+  EXPECT_DOUBLE_EQ(FreeMB(f.program()), 1.953125);
+  EXPECT_EQ(f.Text(2, 62, 14), "Free   2.0 MB ");
+  sys.free_clusters = 1024;
+  RefreshFreeSpace(f.program());
+  EXPECT_DOUBLE_EQ(FreeMB(f.program()), 1.0);
+  sys.free_clusters = 1200000;
+  ASSERT_TRUE(f.Show(""));
+  EXPECT_EQ(f.Text(2, 62, 14), "Free  1172 MB ");
+  DiskInfo info;
+  GetDiskInfo(f.program(), "Q:", info);
+  EXPECT_EQ(info.SectorsPerCluster, 0xFFFFu);
+  EXPECT_EQ(info.FreeBytes, 0u);
+  f.UseSys(nullptr);
 }
 
 TEST(DateKey, FromDateTexts) {

@@ -179,6 +179,9 @@ TEST_F(Locate, PassesOverMissingDirectoriesMissingListsAndLockedLists) {
   EXPECT_EQ(f.Text(4, 52, 24), "    Locked  Filelist    ");
   EXPECT_EQ(f.Color(4, 52), std::make_pair(30, 4));
   EXPECT_EQ(p.menu.CurrentArea, 3);
+  // The bar tells what is being searched for while the areas go by.
+  EXPECT_EQ(f.Row(25), " Locating   ■NEEDLE■" + std::string(60, ' '));
+  EXPECT_EQ(f.Color(25, 2), std::make_pair(11, 0));
 
   Program& q = Ready("x");
   q.loc.SearchText = "NEEDLE";
@@ -330,6 +333,14 @@ TEST_F(Locate, AgainOnTheLastEntryAsksAtOnceAndContinuesInTheNextArea) {
   ListWithFiles(1, {"NEEDLE.ZIP   [00] one", "ZETA.ZIP     [00] two"});
   ListWithFiles(2, {"HAY.ZIP      [00] hay"});
   ListWithFiles(3, {"B.ZIP        [00] b", "C.ZIP        [00] the needle"});
+  // The browser's prompt offers the last text, on the key bar's colours.
+  f.Start("Enter C-End L");
+  f.program().loc.SearchText = "NEEDLE";
+  ASSERT_TRUE(f.RunUntilWait());
+  EXPECT_EQ(f.Row(25), " Enter String to Locate: [NEEDLE              ]" + std::string(33, ' '));
+  EXPECT_EQ(f.Color(25, 2), std::make_pair(0, 3));
+  EXPECT_EQ(f.Color(25, 80), std::make_pair(0, 3));
+
   f.Start("Enter C-End L Enter");
   f.program().loc.SearchText = "NEEDLE";
   ASSERT_TRUE(f.RunUntilWait());

@@ -139,6 +139,25 @@ TEST_F(Move, RefusedTargetsKeepThePickerGoing) {
   EXPECT_TRUE(f.Exists("C:\\OTHER\\F1.ZIP"));
 }
 
+TEST_F(Move, ADriveLetterAloneAsTargetIsTheRootOfThatDrive) {
+  // The directory test takes "C" as C:\; the file and its line must go to that same place, not
+  // to a directory named C below wherever the test left the current directory.
+  for (const char* drive : {"C", "D"}) {
+    Fixture g;
+    g.Config({"C:\\FILES", std::string("F1DIR: ") + drive});
+    g.Write("C:\\FILES\\F1.ZIP", "one");
+    g.Write("C:\\FILES\\F2.ZIP", "two");
+    g.List("C:\\FILES\\FILES.BBS", {Line("F1.ZIP"), Line("F2.ZIP")});
+    ASSERT_TRUE(g.Show("Enter M Y F1")) << drive << g.Dump();
+    const std::string root = std::string(drive) + ":\\";
+    EXPECT_EQ(g.Read(root + "F1.ZIP"), "one") << drive;
+    EXPECT_EQ(g.Read(root + "FILES.BBS"), Lines({Line("F1.ZIP")})) << drive;
+    EXPECT_FALSE(g.Exists("C:\\FILES\\F1.ZIP")) << drive;
+    ASSERT_EQ(g.program().store.RecordCount(), 1) << drive;
+    EXPECT_EQ(g.program().store.At(1).Line, Line("F2.ZIP")) << drive;
+  }
+}
+
 TEST_F(Move, ProgressBoxNamesTheFile) {
   Files(2);
   StopAtRename stop(f.faults());

@@ -214,6 +214,8 @@ void LocateString(Program& p) {
     ReadKey(p, false, false);
     DrawAreaBar(p);
   } else if (match.line_count > kMaxRecords) {
+    // The view is set only for a list that is opened: left on a refused match, it would put
+    // the cursor of the next list the operator opens on that line.
     p.scr.Color(28, 0);
     p.scr.At(4, 52, "  More Than 500 files  ");
     ClearBar(p, 11, 0);
