@@ -180,6 +180,18 @@ def box_lines(ch, x, y):
     vdouble = 2 in (up, down)
     hdouble = 2 in (left, right)
     segs = []
+
+    def stroke_start(near, other, far, c, sign):
+        # Where one stroke of a double arm starts: it meets the arm on its own side, or runs on
+        # into the opposite double arm, or turns into the arm on the far side.
+        if near:
+            return c + sign * d if near == 2 else c
+        if other == 2:
+            return c
+        if far:
+            return c - sign * d if far == 2 else c
+        return c
+
     # Horizontal arms.
     for weight, edge, sign in ((right, x + w, 1), (left, x, -1)):
         if weight == 1:
@@ -187,24 +199,8 @@ def box_lines(ch, x, y):
             segs.append(((start, cy), (edge, cy)))
         elif weight == 2:
             other = left if sign == 1 else right
-            # The upper stroke meets the arm above (its stroke on this side), or runs on into
-            # the opposite double arm, or turns into the arm below (its stroke away from us).
-            if up:
-                top = cx + sign * d if up == 2 else cx
-            elif other == 2:
-                top = cx
-            elif down:
-                top = cx - sign * d if down == 2 else cx
-            else:
-                top = cx
-            if down:
-                bottom = cx + sign * d if down == 2 else cx
-            elif other == 2:
-                bottom = cx
-            elif up:
-                bottom = cx - sign * d if up == 2 else cx
-            else:
-                bottom = cx
+            top = stroke_start(up, other, down, cx, sign)
+            bottom = stroke_start(down, other, up, cx, sign)
             segs.append(((top, cy - d), (edge, cy - d)))
             segs.append(((bottom, cy + d), (edge, cy + d)))
     # Vertical arms, the same rules turned by a quarter.
@@ -214,22 +210,8 @@ def box_lines(ch, x, y):
             segs.append(((cx, start), (cx, edge)))
         elif weight == 2:
             other = up if sign == 1 else down
-            if left:
-                lft = cy + sign * d if left == 2 else cy
-            elif other == 2:
-                lft = cy
-            elif right:
-                lft = cy - sign * d if right == 2 else cy
-            else:
-                lft = cy
-            if right:
-                rgt = cy + sign * d if right == 2 else cy
-            elif other == 2:
-                rgt = cy
-            elif left:
-                rgt = cy - sign * d if left == 2 else cy
-            else:
-                rgt = cy
+            lft = stroke_start(left, other, right, cy, sign)
+            rgt = stroke_start(right, other, left, cy, sign)
             segs.append(((cx - d, lft), (cx - d, edge)))
             segs.append(((cx + d, rgt), (cx + d, edge)))
     return segs
