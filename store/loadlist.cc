@@ -8,7 +8,7 @@
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/fileinfo.h"
-#include "store/textlines.h"
+#include "core/textlines.h"
 
 namespace sk {
 

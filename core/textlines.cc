@@ -1,4 +1,4 @@
-#include "store/textlines.h"
+#include "core/textlines.h"
 
 namespace sk {
 
