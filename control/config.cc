@@ -65,13 +65,13 @@ void KeyCommandLine(const std::string& u, const std::string& r, int n, KeyComman
 }
 
 // Returns false when the area table is full and the rest of the file must not be read.
-bool AreaLine(Program& p, std::string u) {
-  if (p.cfg.AreaCount == kMaxAreas) {
-    TooManyAreas(p);
+bool AreaLine(ConfigReader& rd, std::string u) {
+  if (rd.c.AreaCount == kMaxAreas) {
+    rd.too_many = true;
     return false;
   }
   u = RemoveTrailingBackslash(std::move(u));
-  auto& a = p.cfg.Areas[static_cast<size_t>(++p.cfg.AreaCount)];
+  auto& a = rd.c.Areas[static_cast<size_t>(++rd.c.AreaCount)];
   a.Path = u;
   a.Name = u.size() > 3 ? u.substr(u.rfind('\\') + 1).substr(0, 8) : u;
   a.HasPrivate = false;
@@ -79,8 +79,8 @@ bool AreaLine(Program& p, std::string u) {
 }
 
 // Applies one line; false stops the reading.
-bool ApplyLine(Program& p, const std::string& raw) {
-  auto& c = p.cfg;
+bool ApplyLine(ConfigReader& rd, const std::string& raw) {
+  auto& c = rd.c;
   std::string r = Trim(raw);
   std::string u = Upper(r);
   if (u.empty() || u[0] == '\'') return true;
@@ -89,13 +89,9 @@ bool ApplyLine(Program& p, const std::string& raw) {
     c.OrphanComment = Trim(ValueOf(raw));
   } else if (Has(u, "TRACKDRIVE:")) {
     c.TrackDrive = std::string(1, FirstChar(value, ':')) + ":";
-    if (c.TrackDrive == "::" || !CheckDir(p, c.TrackDrive) || c.TrackDrive < "C")
-      c.TrackDrive = p.StartDrive;
-    SelectDrive(p, p.StartDrive);
-    try {
-      p.dos.ChDir(p.StartDir);
-    } catch (const DosError&) {
-    }
+    if (c.TrackDrive == "::" || !rd.dir_exists(c.TrackDrive) || c.TrackDrive < "C")
+      c.TrackDrive = rd.start_drive;
+    if (rd.back_to_start) rd.back_to_start();
   } else if (Has(u, "F1DIR:")) {
     c.F1Dir = RemoveTrailingBackslash(value.substr(0, 50));
   } else if (u.rfind("FILELIST:", 0) == 0) {
@@ -108,7 +104,7 @@ bool ApplyLine(Program& p, const std::string& raw) {
       c.PrivateMode = -1;
     } else if (v > "B") {
       v = RemoveTrailingBackslash(v);
-      if (CheckDir(p, v)) {
+      if (rd.dir_exists(v)) {
         c.PrivateDir = v;
         c.PrivateMode = 1;
       } else {
@@ -150,7 +146,7 @@ bool ApplyLine(Program& p, const std::string& raw) {
     int n = static_cast<int>(ValOf(u.size() > 2 ? u.substr(2, 2) : std::string()));
     if (n >= 0 && n < 13) KeyCommandLine(u, r, n, c.AltKeyCommands[static_cast<size_t>(n)]);
   } else if (u.size() >= 3 && u.compare(1, 2, ":\\") == 0 && u.size() <= 50) {
-    return AreaLine(p, u);
+    return AreaLine(rd, u);
   }
   return true;
 }
@@ -230,13 +226,13 @@ std::string FieldText(const std::string& text, const FieldSpans& spans, int k) {
   return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(len));
 }
 
-void LoadConfig(Program& p) {
-  auto& c = p.cfg;
+void ApplyConfigText(ConfigReader& r, const std::string& bytes) {
+  auto& c = r.c;
   for (auto& a : c.Areas) a = AreaRecord{};
   c.AreaCount = 0;
   for (auto& k : c.FKeyCommands) k.Title.clear(), k.Command.clear();
   Settings defaults;
-  c.TrackDrive = p.StartDrive;
+  c.TrackDrive = r.start_drive;
   c.ListNames = defaults.ListNames;
   c.InsertMode = false;
   c.PrivateMode = 0;
@@ -247,11 +243,26 @@ void LoadConfig(Program& p) {
   c.ZipOptions = defaults.ZipOptions;
   c.SwapShell = defaults.SwapShell;
   c.SwapFile = defaults.SwapFile;
-  if (c.ConfigPath.empty()) FindConfig(p);
-  std::string bytes = p.dos.ReadFile(c.ConfigPath);
+  r.too_many = false;
   for (const auto& line : SplitLines(bytes)) {
-    if (!ApplyLine(p, line)) break;
+    if (!ApplyLine(r, line)) break;
   }
+}
+
+void LoadConfig(Program& p) {
+  auto& c = p.cfg;
+  if (c.ConfigPath.empty()) FindConfig(p);
+  ConfigReader r{c, p.StartDrive};
+  r.dir_exists = [&](const std::string& dir) { return CheckDir(p, dir); };
+  r.back_to_start = [&] {
+    SelectDrive(p, p.StartDrive);
+    try {
+      p.dos.ChDir(p.StartDir);
+    } catch (const DosError&) {
+    }
+  };
+  ApplyConfigText(r, p.dos.ReadFile(c.ConfigPath));
+  if (r.too_many) TooManyAreas(p);
   p.ed.InsertMode = c.InsertMode;
   PrivateUploadsCheck(p);
 }

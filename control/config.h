@@ -1,8 +1,11 @@
 // The configuration file: settings, area lines and key-command lines.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
+
+#include "control/settings.h"
 
 namespace sk {
 
@@ -16,6 +19,18 @@ using FieldSpans = std::array<std::pair<int, int>, 5>;
 FieldSpans SplitFields(std::string& text);
 // Field k (1-based) of a text that SplitFields has cut; empty when absent.
 std::string FieldText(const std::string& text, const FieldSpans& spans, int k);
+
+// Reads the configuration's lines into settings; what it needs of the drives comes through
+// the two callbacks, so that it serves the screens and the batch commands alike.
+struct ConfigReader {
+  Settings& c;
+  std::string start_drive;                              // "C:": the track drive's default
+  std::function<bool(const std::string&)> dir_exists;  // may change that drive's directory
+  std::function<void()> back_to_start;                  // after the track drive's test; may be empty
+  bool too_many = false;                                // the area table filled up: reading stopped
+};
+// Resets the settings to their defaults, then applies every line of the file's bytes.
+void ApplyConfigText(ConfigReader& r, const std::string& bytes);
 
 // Finds (at the first load) and reads the configuration; builds the area table.
 void LoadConfig(Program& p);

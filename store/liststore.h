@@ -5,32 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/listentries.h"
 #include "platform/dos.h"
 
 namespace sk {
 
 constexpr int kMaxRecords = 800;
-// The line of an entry removed by delete or move until CompactList takes it out.
-inline constexpr const char* kDeletedLine = "!del!";
-inline constexpr const char* kCommentText = "Comment ";
-inline constexpr const char* kNoFileText = "No File!";
-
-struct FileRecord {
-  std::string DateText;  // "mm-dd-yy", "Comment " or "No File!"; empty when cleared
-  int64_t Size = 0;
-  bool Tagged = false;
-  int32_t DateKey = 0;  // yymmdd
-
-  bool IsComment() const { return DateText == kCommentText; }
-  bool IsMissing() const { return DateText == kNoFileText; }
-  bool IsFile() const { return !DateText.empty() && !IsComment() && !IsMissing(); }
-};
-
-struct Entry {
-  std::string Line;  // CP437 bytes, as read
-  FileRecord Rec;
-};
-
 struct ListStore {
   // Entries 1..RecordCount live at index 0..RecordCount-1.
   std::vector<Entry> Entries;

@@ -18,29 +18,10 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return d + std::string(name);
 }
 
-int32_t DateKeyOf(std::string_view t) {
-  std::string d(t);
-  d.resize(8, ' ');
-  if (d[0] == ' ') d[0] = '0';
-  std::string digits = d.substr(6, 2) + d.substr(0, 2) + d.substr(3, 2);
-  int32_t key = 0;
-  for (char c : digits) {
-    if (c >= '0' && c <= '9') key = key * 10 + (c - '0');
-  }
-  return key;
-}
-
 namespace {
 
 bool IsFloppy(std::string_view dir) {
   return !dir.empty() && (dir[0] == 'A' || dir[0] == 'B' || dir[0] == 'a' || dir[0] == 'b');
-}
-
-std::string DateTextOf(const EntryInfo& info) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d-%02d-%02d", info.Month % 100, info.Day % 100,
-                info.Year % 100);
-  return buf;
 }
 
 void TooLarge(Program& p, int count) {
@@ -85,43 +66,17 @@ void LoadList(Program& p) {
     p.scr.At(4, 52, "  Reading: " + Pad(name, 13));
   }
   s.LoadedBytes = s.Held->ReadAll();
-  std::vector<std::string> lines = SplitLines(s.LoadedBytes);
   // One reading of the directory for the whole list: never a search per line.
   std::unique_ptr<DirNames> names;
   if (!s.OrphanSearchMode) names = p.dos.ReadNames(s.CurrentDir);
-  s.Entries.reserve(std::min<size_t>(lines.size(), kMaxRecords));
-  for (auto& line : lines) {
-    if (s.RecordCount() + 1 > kMaxRecords) {
-      TooLarge(p, kMaxRecords + 1);
-      return;
-    }
-    if (!line.empty() && line[0] == ' ') {
-      // kept exactly as read
-    } else if (line.size() < 13) {
-      line.resize(13, ' ');
-    }
-    Entry e;
-    e.Line = std::move(line);
-    if (!s.OrphanSearchMode) {
-      std::optional<DosEntry> found = names->Lookup(std::string_view(e.Line).substr(0, 12));
-      if (!found) {
-        if (static_cast<unsigned char>(e.Line[0]) < 33) {
-          e.Rec.DateText = kCommentText;
-        } else {
-          e.Rec.DateText = kNoFileText;
-          ++s.MissingCount;
-        }
-      } else {
-        EntryInfo info;
-        DecodeEntry(*found, info);
-        e.Rec.DateText = DateTextOf(info);
-        e.Rec.DateKey = DateKeyOf(e.Rec.DateText);
-        e.Rec.Size = info.Size;
-        s.TotalBytes += info.Size;
-      }
-    }
-    s.Entries.push_back(std::move(e));
+  ListReading r = ReadEntries(SplitLines(s.LoadedBytes), names.get(), kMaxRecords);
+  if (r.over_limit) {
+    TooLarge(p, r.over_limit);
+    return;
   }
+  s.Entries = std::move(r.entries);
+  s.TotalBytes += r.total_bytes;
+  s.MissingCount += r.missing;
   s.LoadAborted = false;
   int n = s.RecordCount();
   if (!p.ReloadHeader) {

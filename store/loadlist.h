@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/listentries.h"
+
 namespace sk {
 
 struct Program;
@@ -12,8 +14,6 @@ struct Program;
 void LoadList(Program& p);
 // The reload box, then a quiet load.
 void ReloadList(Program& p);
-// "mm-dd-yy" (month blank-filled) to yymmdd.
-int32_t DateKeyOf(std::string_view date_text);
 // The small grey box of a save or reload: the word blinking before the list name.
 void ListActivityBox(Program& p, const char* word);
 // The full DOS path of a file in a directory ("C:" + "X" gives "C:\X").

@@ -1,0 +1,61 @@
+#include "core/listentries.h"
+
+#include <cstdio>
+
+namespace sk {
+
+std::string DateTextOf(const DosEntry& e) {
+  char buf[16];
+  int day = e.date & 31, month = (e.date / 32) & 15, year = e.date / 512 + 1980;
+  std::snprintf(buf, sizeof buf, "%2d-%02d-%02d", month, day, year % 100);
+  return buf;
+}
+
+int32_t DateKeyOf(std::string_view t) {
+  std::string d(t);
+  d.resize(8, ' ');
+  if (d[0] == ' ') d[0] = '0';
+  std::string digits = d.substr(6, 2) + d.substr(0, 2) + d.substr(3, 2);
+  int32_t key = 0;
+  for (char c : digits) {
+    if (c >= '0' && c <= '9') key = key * 10 + (c - '0');
+  }
+  return key;
+}
+
+ListReading ReadEntries(std::vector<std::string> lines, DirNames* names, int max_records) {
+  ListReading r;
+  if (lines.size() > static_cast<size_t>(max_records)) {
+    r.over_limit = max_records + 1;
+    return r;
+  }
+  r.entries.reserve(lines.size());
+  for (auto& line : lines) {
+    if (line.empty() || line[0] != ' ') {
+      if (line.size() < 13) line.resize(13, ' ');
+    }
+    Entry e;
+    e.Line = std::move(line);
+    if (names) {
+      std::optional<DosEntry> found = names->Lookup(std::string_view(e.Line).substr(0, 12));
+      if (!found) {
+        if (static_cast<unsigned char>(e.Line[0]) < 33) {
+          e.Rec.DateText = kCommentText;
+        } else {
+          e.Rec.DateText = kNoFileText;
+          ++r.missing;
+        }
+      } else {
+        e.Rec.DateText = DateTextOf(*found);
+        e.Rec.DateKey = DateKeyOf(e.Rec.DateText);
+        e.Rec.Size = found->size;
+        r.total_bytes += found->size;
+        ++r.files;
+      }
+    }
+    r.entries.push_back(std::move(e));
+  }
+  return r;
+}
+
+}  // namespace sk

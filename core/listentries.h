@@ -1,0 +1,53 @@
+// The lines of a list as entries: each name field looked up against one reading of the area's
+// directory, the size and date of what was found, or why nothing was.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace sk {
+
+// The line of an entry removed by delete or move until CompactList takes it out.
+inline constexpr const char* kDeletedLine = "!del!";
+inline constexpr const char* kCommentText = "Comment ";
+inline constexpr const char* kNoFileText = "No File!";
+
+struct FileRecord {
+  std::string DateText;  // "mm-dd-yy", "Comment " or "No File!"; empty when cleared
+  int64_t Size = 0;
+  bool Tagged = false;
+  int32_t DateKey = 0;  // yymmdd
+
+  bool IsComment() const { return DateText == kCommentText; }
+  bool IsMissing() const { return DateText == kNoFileText; }
+  bool IsFile() const { return !DateText.empty() && !IsComment() && !IsMissing(); }
+};
+
+struct Entry {
+  std::string Line;  // CP437 bytes, as read
+  FileRecord Rec;
+};
+
+struct ListReading {
+  std::vector<Entry> entries;
+  int64_t total_bytes = 0;  // of the files found
+  int files = 0;
+  int missing = 0;
+  // Lines beyond the limit make the list too large: then limit + 1, and entries is empty.
+  int over_limit = 0;
+};
+
+// Turns list lines into entries. A line shorter than 13 characters is padded with blanks unless
+// it begins with a blank (then it is kept exactly as read). With names null the records stay
+// clear (no directory lookups at all).
+ListReading ReadEntries(std::vector<std::string> lines, DirNames* names, int max_records);
+
+// "mm-dd-yy" (month blank-filled) of a directory entry's date word.
+std::string DateTextOf(const DosEntry& e);
+// "mm-dd-yy" (month blank-filled) to yymmdd.
+int32_t DateKeyOf(std::string_view date_text);
+
+}  // namespace sk
