@@ -24,10 +24,10 @@ std::string FieldText(const std::string& text, const FieldSpans& spans, int k);
 // the two callbacks, so that it serves the screens and the batch commands alike.
 struct ConfigReader {
   Settings& c;
-  std::string start_drive;                              // "C:": the track drive's default
+  std::string start_drive;                             // "C:": the track drive's default
   std::function<bool(const std::string&)> dir_exists;  // may change that drive's directory
-  std::function<void()> back_to_start;                  // after the track drive's test; may be empty
-  bool too_many = false;                                // the area table filled up: reading stopped
+  std::function<void()> back_to_start;                 // after the track drive's test; may be empty
+  bool too_many = false;                               // the area table filled up: reading stopped
 };
 // Resets the settings to their defaults, then applies every line of the file's bytes.
 void ApplyConfigText(ConfigReader& r, const std::string& bytes);

@@ -1,8 +1,11 @@
 // sk100: maintains the file areas of a bulletin-board system.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
+#include "control/batch.h"
 #include "control/program.h"
 #include "control/sk100.h"
 #include "platform/dos.h"
@@ -39,6 +42,13 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (sk::IsBatchCommand(words)) {
+    // A closed output pipe must not end the program between two appends.
+    std::signal(SIGPIPE, SIG_IGN);
+    sk::RealSys sys;
+    return sk::RunBatch(words, sk::HostVars(), sys, sk::HostWorkingDir(), std::cout, std::cerr);
+  }
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {

@@ -1,0 +1,242 @@
+#include "control/batch.h"
+
+#include <climits>
+#include <memory>
+
+#include "control/config.h"
+#include "core/listentries.h"
+#include "core/textlines.h"
+#include "platform/dos.h"
+#include "platform/errors.h"
+#include "platform/sys.h"
+
+namespace sk {
+
+namespace {
+
+std::string UpperOf(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+std::string TrimBlanks(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string InDir(const std::string& dir, std::string_view name) {
+  return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
+}
+
+std::string PadTo12(std::string s) {
+  if (s.size() < 12) s.resize(12, ' ');
+  return s;
+}
+
+// A name up to and including its first dot; empty without one.
+std::string UpToDot(std::string_view name) {
+  size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot + 1));
+}
+
+class Batch {
+ public:
+  Batch(Sys& sys, std::ostream& out, std::ostream& err) : sys_(sys), out_(out), err_(err) {}
+
+  // Drives, the start directory and the configuration; false after a message on err.
+  bool Start(const std::map<std::string, std::string>& vars, const std::string& cwd) {
+    auto var = [&](const char* name) -> const char* {
+      auto it = vars.find(name);
+      return it == vars.end() ? nullptr : it->second.c_str();
+    };
+    std::string error;
+    auto drives = ParseDriveMap(var("SKDRIVES"), &error);
+    if (!drives) return Fail("SKDRIVES: " + error);
+    dos_ = Dos::Create(sys_, *drives, cwd, &error);
+    if (!dos_) return Fail(error);
+    std::string start_drive = std::string(1, dos_->CurrentDrive()) + ":";
+    std::string start_dir = dos_->CurrentDir(dos_->CurrentDrive());
+    std::string path = InDir(start_dir, cfg_.ConfigName);
+    std::string bytes;
+    if (!Read(path, bytes)) {
+      const char* skcnf = var("SKCNF");
+      std::string dir = TrimBlanks(skcnf ? skcnf : "");
+      if (dir.empty() || !Read(dos_->FullPath(InDir(dir, cfg_.ConfigName)), bytes)) {
+        return Fail(cfg_.ConfigName + " not found in " + start_dir +
+                    (dir.empty() ? std::string(" (SKCNF is not set)") : " nor in " + dir));
+      }
+    }
+    ConfigReader r{cfg_, start_drive};
+    r.dir_exists = [&](const std::string& d) {
+      return dos_->IsDir(d.size() < 4 ? d.substr(0, 1) + ":\\" : d);
+    };
+    ApplyConfigText(r, bytes);
+    if (r.too_many) {
+      err_ << "sk100: more than " << kMaxAreas << " areas in " << cfg_.ConfigName
+           << ": only the first " << kMaxAreas << " are used\n";
+    }
+    return true;
+  }
+
+  // The areas the words name (each an area's name or its path, either case); all when none.
+  bool Select(const std::vector<std::string>& words, std::vector<int>& areas) {
+    if (words.empty()) {
+      for (int i = 1; i <= cfg_.AreaCount; ++i) areas.push_back(i);
+      return true;
+    }
+    for (const std::string& w : words) {
+      std::string u = UpperOf(TrimBlanks(w));
+      while (u.size() > 3 && u.back() == '\\') u.pop_back();
+      bool found = false;
+      for (int i = 1; i <= cfg_.AreaCount; ++i) {
+        const AreaRecord& a = cfg_.Areas[static_cast<size_t>(i)];
+        if (UpperOf(a.Name) == u || UpperOf(a.Path) == u) {
+          areas.push_back(i);
+          found = true;
+        }
+      }
+      if (!found) return Fail("no area named " + w + " in " + cfg_.ConfigName);
+    }
+    return true;
+  }
+
+  // One area's report; true when nothing is missing, unlisted or locked.
+  bool Check(const AreaRecord& area) {
+    Area a;
+    if (!Open(area, false, a)) return false;
+    ListReading r = ReadEntries(SplitLines(a.bytes), dos_->ReadNames(a.dir).get(), INT_MAX);
+    std::vector<std::string> unlisted = Unlisted(a, r.entries);
+    out_ << a.dir << "  entries " << r.entries.size() << "  files " << r.files << "  missing "
+         << r.missing << "  unlisted " << unlisted.size() << "\n";
+    for (const Entry& e : r.entries) {
+      if (e.Rec.IsMissing())
+        out_ << "missing " << InDir(a.dir, TrimBlanks(e.Line.substr(0, 12))) << "\n";
+    }
+    for (const std::string& name : unlisted) out_ << "unlisted " << InDir(a.dir, name) << "\n";
+    return r.missing == 0 && unlisted.empty();
+  }
+
+  // Appends a line for each unlisted file; true unless the list could not be written.
+  bool AddUnlisted(const AreaRecord& area) {
+    Area a;
+    if (!Open(area, true, a)) return false;
+    std::vector<Entry> entries = ReadEntries(SplitLines(a.bytes), nullptr, INT_MAX).entries;
+    std::vector<std::string> lines;
+    std::string block;
+    for (const std::string& name : Unlisted(a, entries)) {
+      lines.push_back(PadTo12(name) + " [00] " + cfg_.OrphanComment);
+      block += lines.back() + "\r\n";
+    }
+    if (block.empty()) return true;
+    try {
+      dos_->AppendFile(a.list, block);
+    } catch (const DosError& e) {
+      return Fail(a.list + ": " + e.what());
+    }
+    // Said only once they are in the list.
+    for (const std::string& line : lines) out_ << line << "\n";
+    return true;
+  }
+
+  const Settings& cfg() const { return cfg_; }
+
+ private:
+  struct Area {
+    std::string dir, list, bytes;
+  };
+
+  bool Fail(const std::string& why, bool result = false) {
+    err_ << "sk100: " << why << "\n";
+    return result;
+  }
+
+  bool Read(const std::string& path, std::string& bytes) {
+    try {
+      bytes = dos_->ReadFile(path);
+      return true;
+    } catch (const DosError&) {
+      return false;
+    }
+  }
+
+  // Reads the area's main list under its lock; a missing list reads as empty (created first
+  // when `create`). False after a report: locked, or the directory or list unusable.
+  bool Open(const AreaRecord& area, bool create, Area& a) {
+    a.dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
+    a.list = InDir(a.dir, cfg_.ListNames[1]);
+    if (!dos_->IsDir(a.dir)) {
+      out_ << a.dir << "  directory not found\n";
+      return false;
+    }
+    try {
+      if (create) dos_->AppendFile(a.list, "");
+      std::unique_ptr<HeldFile> held = dos_->OpenHeld(a.list);
+      a.bytes = held->ReadAll();
+    } catch (const DosError& e) {
+      if (e.code == 53 && !create) return true;
+      if (e.code == 70) {
+        out_ << "locked " << a.list << "\n";
+        return false;
+      }
+      return Fail(a.list + ": " + e.what());
+    }
+    return true;
+  }
+
+  std::vector<std::string> Unlisted(const Area& a, const std::vector<Entry>& entries) {
+    std::string main_base = UpToDot(cfg_.ListNames[1]), private_base = UpToDot(cfg_.ListNames[2]);
+    std::vector<std::string> fields;
+    for (const Entry& e : entries) fields.push_back(e.Line.substr(0, 12));
+    std::vector<std::string> names;
+    for (const DosEntry& e : dos_->ListDir(a.dir)) {
+      std::string base = UpToDot(e.name);
+      if (base == main_base || base == private_base) continue;
+      bool listed = false;
+      for (const std::string& f : fields) listed = listed || f == PadTo12(e.name);
+      if (!listed) names.push_back(e.name);
+    }
+    return names;
+  }
+
+  Sys& sys_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::unique_ptr<Dos> dos_;
+  Settings cfg_;
+};
+
+}  // namespace
+
+bool IsBatchCommand(const std::vector<std::string>& args) {
+  return !args.empty() && (args[0] == "check" || args[0] == "add-unlisted");
+}
+
+int RunBatch(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars,
+             Sys& sys, const std::string& cwd, std::ostream& out, std::ostream& err) {
+  Batch batch(sys, out, err);
+  std::vector<std::string> words(args.begin() + 1, args.end());
+  for (const std::string& w : words) {
+    if (!w.empty() && w[0] == '-') {
+      err << "sk100: " << args[0] << ": unknown option '" << w
+          << "'\nTry 'sk100 --help' for more information.\n";
+      return 2;
+    }
+  }
+  if (!batch.Start(vars, cwd)) return 2;
+  std::vector<int> areas;
+  if (!batch.Select(words, areas)) return 2;
+  bool clean = true;
+  for (int i : areas) {
+    const AreaRecord& area = batch.cfg().Areas[static_cast<size_t>(i)];
+    bool ok = args[0] == "check" ? batch.Check(area) : batch.AddUnlisted(area);
+    clean = clean && ok;
+  }
+  out.flush();
+  return clean ? 0 : 1;
+}
+
+}  // namespace sk

@@ -1,0 +1,172 @@
+// The batch commands on fixture trees: what they print, what they append, their exit status.
+#include "control/batch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/sys.h"
+#include "tests/support/fixture.h"
+
+namespace sk::test {
+namespace {
+
+constexpr const char* kUtils = "C:\\BBS\\UTILS\\FILES.BBS";
+constexpr const char* kGames = "D:\\GAMES\\FILES.BBS";
+
+class Batch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.Config({"ORPHANCOMMENT: New upload", "C:\\BBS\\UTILS", "D:\\GAMES"});
+    f.Write("C:\\BBS\\UTILS\\A.ZIP", "aaa");
+    f.Write("C:\\BBS\\UTILS\\B.ZIP", "bb");
+    f.Write("C:\\BBS\\UTILS\\FILES.BAK", "old list");
+    f.List(kUtils, {" Utilities", "A.ZIP        [00] first", "GONE.ZIP     [02] went away"});
+    f.Write("D:\\GAMES\\DOOM.ZIP", "d");
+    f.List(kGames, {"DOOM.ZIP     [10] shareware"});
+    vars["SKDRIVES"] = "C=" + f.root() + "/c;D=" + f.root() + "/d";
+  }
+
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return RunBatch(args, vars, sys, f.Host("C:\\BBS"), out, err);
+  }
+
+  Fixture f;
+  RealSys sys;
+  std::map<std::string, std::string> vars;
+  std::ostringstream out, err;
+};
+
+TEST_F(Batch, CheckReportsEachAreaAndWhatIsMissingOrUnlisted) {
+  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(out.str(),
+            "C:\\BBS\\UTILS  entries 3  files 1  missing 1  unlisted 1\n"
+            "missing C:\\BBS\\UTILS\\GONE.ZIP\n"
+            "unlisted C:\\BBS\\UTILS\\B.ZIP\n"
+            "D:\\GAMES  entries 1  files 1  missing 0  unlisted 0\n");
+  EXPECT_EQ(err.str(), "");
+  // A clean area alone, named by its menu name or its path in either case.
+  for (const char* name : {"games", "GAMES", "d:\\games", "D:\\GAMES\\"}) {
+    EXPECT_EQ(Run({"check", name}), 0) << name;
+    EXPECT_EQ(out.str(), "D:\\GAMES  entries 1  files 1  missing 0  unlisted 0\n") << name;
+  }
+  // Nothing was written by a check.
+  EXPECT_EQ(f.Read(kUtils),
+            " Utilities\r\nA.ZIP        [00] first\r\nGONE.ZIP     [02] went away\r\n");
+}
+
+TEST_F(Batch, UsageAndConfigurationErrorsExitWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string env_drives;
+    std::string message;
+  } cases[] = {
+      {{"check", "NOSUCH"}, "", "sk100: no area named NOSUCH in SK100.CNF\n"},
+      {{"add-unlisted", "--all"}, "", "unknown option '--all'"},
+      {{"check"}, "C=relative", "sk100: SKDRIVES: "},
+  };
+  for (const auto& c : cases) {
+    if (!c.env_drives.empty()) vars["SKDRIVES"] = c.env_drives;
+    EXPECT_EQ(Run(c.args), 2) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+  SetUp();
+  std::remove(f.Host("C:\\BBS\\SK100.CNF").c_str());
+  EXPECT_EQ(Run({"check"}), 2);
+  EXPECT_NE(err.str().find("SK100.CNF not found"), std::string::npos) << err.str();
+  // SKCNF points to where it is.
+  f.Config({"C:\\BBS\\UTILS"});
+  rename(f.Host("C:\\BBS\\SK100.CNF").c_str(), f.Host("D:\\SK100.CNF").c_str());
+  vars["SKCNF"] = "D:\\";
+  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(out.str().rfind("C:\\BBS\\UTILS  entries 3", 0), 0u) << out.str();
+}
+
+TEST_F(Batch, AddUnlistedAppendsAndPrintsEachLine) {
+  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(out.str(), "B.ZIP        [00] New upload\n");
+  EXPECT_EQ(f.Read(kUtils),
+            " Utilities\r\nA.ZIP        [00] first\r\nGONE.ZIP     [02] went away\r\n"
+            "B.ZIP        [00] New upload\r\n");
+  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(Run({"check", "UTILS"}), 1);  // GONE.ZIP is still missing
+  EXPECT_NE(out.str().find("unlisted 0"), std::string::npos);
+  // An area without a list gets one.
+  f.Mkdir("D:\\NEW");
+  f.Write("D:\\NEW\\X.ZIP", "x");
+  f.Config({"D:\\NEW"});
+  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(out.str(),
+            "D:\\NEW  entries 0  files 0  missing 0  unlisted 1\nunlisted D:\\NEW\\X.ZIP\n");
+  EXPECT_FALSE(f.Exists("D:\\NEW\\FILES.BBS"));
+  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(f.Read("D:\\NEW\\FILES.BBS"), "X.ZIP        [00] \r\n");
+}
+
+// A process holding a list the way board software does (an OFD record lock).
+class Holder {
+ public:
+  explicit Holder(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(path.c_str(), O_RDWR);
+      struct flock fl = {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fcntl(fd, F_OFD_SETLK, &fl);
+      if (write(ready[1], "x", 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    char c;
+    if (read(ready[0], &c, 1) != 1) std::abort();
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~Holder() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+TEST_F(Batch, AListHeldElsewhereIsReportedAndNeverTouched) {
+  std::string before = f.Read(kUtils);
+  Holder holder(f.Host(kUtils));
+  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(out.str(),
+            "locked C:\\BBS\\UTILS\\FILES.BBS\n"
+            "D:\\GAMES  entries 1  files 1  missing 0  unlisted 0\n");
+  EXPECT_EQ(Run({"add-unlisted"}), 1);
+  EXPECT_EQ(out.str(), "locked C:\\BBS\\UTILS\\FILES.BBS\n");
+  EXPECT_EQ(f.Read(kUtils), before);
+}
+
+// The real binary, with no terminal at all: TERM unset and standard output a pipe.
+TEST_F(Batch, TheProgramRunsWithoutATerminal) {
+  std::string cmd = "cd '" + f.Host("C:\\BBS") + "' && env -u TERM SKDRIVES='" + vars["SKDRIVES"] +
+                    "' " + SK_BINARY + " check games </dev/null 2>&1; echo rc=$?";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+  pclose(pipe);
+  EXPECT_EQ(text, "D:\\GAMES  entries 1  files 1  missing 0  unlisted 0\nrc=0\n");
+}
+
+}  // namespace
+}  // namespace sk::test
