@@ -21,7 +21,15 @@ void Usage() {
   std::printf(
       "Usage: sk100 [/M]\n"
       "       sk100 --help | --version\n"
+      "       sk100 check [AREA...]\n"
+      "       sk100 add-unlisted [AREA...]\n"
       "Maintains the file areas (FILES.BBS lists) of a bulletin-board system, full screen.\n"
+      "\n"
+      "  check         report per area its entries and the files missing or unlisted\n"
+      "                (no terminal needed; exit 1 when something is missing, unlisted\n"
+      "                or locked)\n"
+      "  add-unlisted  append a line for every unlisted file and print it\n"
+      "                (AREA: an area's name or DOS path; none: every area)\n"
       "\n"
       "  /M          monochrome screens (anywhere on the command line, either case)\n"
       "  --help      show this text and exit\n"
@@ -36,6 +44,8 @@ void Usage() {
       "\n"
       "Exit status: 0 normal end, 1 fatal error box or no SK100.CNF, 2 bad option,\n"
       "bad SKDRIVES, working directory on no drive, or no usable terminal.\n"
+      "check and add-unlisted: 0 nothing to report, 1 something to report, 2 usage or\n"
+      "configuration error.\n"
       "The keys and the configuration file are described in sk100(1).\n");
 }
 
