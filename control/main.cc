@@ -5,7 +5,7 @@
 #include <iostream>
 #include <memory>
 
-#include "control/batch.h"
+#include "batch/batch.h"
 #include "control/program.h"
 #include "control/sk100.h"
 #include "platform/dos.h"

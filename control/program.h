@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "control/settings.h"
+#include "core/settings.h"
 #include "control/traps.h"
 #include "platform/console.h"
 #include "platform/dos.h"

@@ -140,36 +140,6 @@ std::string FmtFixed(double value, int int_digits, int decimals) {
   return FmtInt(std::llround(value), width);
 }
 
-std::string Pad(std::string_view s, size_t width) {
-  std::string out(s.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string RTrim(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
-}
-
-std::string LTrim(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  return std::string(s.substr(i));
-}
-
-std::string Trim(std::string_view s) {
-  return LTrim(RTrim(s));
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 int RoundHalfEven(double v) {
   return static_cast<int>(std::nearbyint(v));
 }

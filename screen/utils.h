@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace sk {
 
 struct Program;
@@ -49,13 +51,6 @@ long FreeTextStorage(const Program& p);
 std::string FmtInt(long long value, int width);
 // A fixed-point figure ("###.#": int_digits 3, decimals 1), same rule for values too wide.
 std::string FmtFixed(double value, int int_digits, int decimals);
-// Pads or cuts a text to a width.
-std::string Pad(std::string_view s, size_t width);
-// Removes trailing (and, for Trim, leading) blanks.
-std::string RTrim(std::string_view s);
-std::string LTrim(std::string_view s);
-std::string Trim(std::string_view s);
-std::string Upper(std::string_view s);
 // Rounds a half to the even integer, as screen centring does.
 int RoundHalfEven(double v);
 // A path shown in 24 columns: whole when it fits, else first 3, "...", last 18.

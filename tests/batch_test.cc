@@ -1,5 +1,5 @@
 // The batch commands on fixture trees: what they print, what they append, their exit status.
-#include "control/batch.h"
+#include "batch/batch.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -103,12 +103,12 @@ elseif(MODE STREQUAL "agree")
 
   # Every key the configuration reader knows is explained in the manual and set, on a line
   # of its own, in the example.
-  file(STRINGS "${SOURCE_DIR}/control/config.cc" reader REGEX "\"[A-Z0-9]+:\"")
+  file(STRINGS "${SOURCE_DIR}/core/config.cc" reader REGEX "\"[A-Z0-9]+:\"")
   string(REGEX MATCHALL "\"[A-Z0-9]+:\"" keys "${reader}")
   list(TRANSFORM keys REPLACE "\"" "")
   list(REMOVE_DUPLICATES keys)
   list(LENGTH keys count)
-  expect("count GREATER 12" "only ${count} configuration keys found in control/config.cc")
+  expect("count GREATER 12" "only ${count} configuration keys found in core/config.cc")
   section("${man}" "CONFIGURATION" configuration)
   file(READ "${example}" example_text)
   string(PREPEND example_text "\n")

@@ -1,5 +1,5 @@
 # The layers only look down: platform/ includes nothing above it, core/ only platform/ and
-# itself. Run by CTest as cmake -DSOURCE_DIR=... -P layering_test.cmake
+# itself, batch/ only those two. Run by CTest as cmake -DSOURCE_DIR=... -P layering_test.cmake
 cmake_minimum_required(VERSION 3.20)
 set(errors "")
 function(check_layer dir allowed)
@@ -15,7 +15,7 @@ function(check_layer dir allowed)
         string(APPEND errors "\n  ${f}: ${line}")
       endif()
     endforeach()
-    if(dir STREQUAL "core")
+    if(dir STREQUAL "core" OR dir STREQUAL "batch")
       file(STRINGS "${f}" curses REGEX "^#include <(n?curses|term)\\.h>")
       if(curses)
         string(APPEND errors "\n  ${f}: ${curses}")
@@ -26,6 +26,7 @@ function(check_layer dir allowed)
 endfunction()
 check_layer(platform "platform")
 check_layer(core "platform;core")
+check_layer(batch "platform;core;batch")
 if(errors)
   message(FATAL_ERROR "A layer includes one above it:${errors}")
 endif()

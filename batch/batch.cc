@@ -1,10 +1,11 @@
-#include "control/batch.h"
+#include "batch/batch.h"
 
 #include <climits>
 #include <memory>
 
-#include "control/config.h"
+#include "core/config.h"
 #include "core/listentries.h"
+#include "core/text.h"
 #include "core/textlines.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
@@ -14,27 +15,8 @@ namespace sk {
 
 namespace {
 
-std::string UpperOf(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 std::string InDir(const std::string& dir, std::string_view name) {
   return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
-}
-
-std::string PadTo12(std::string s) {
-  if (s.size() < 12) s.resize(12, ' ');
-  return s;
 }
 
 // A name up to and including its first dot; empty without one.
@@ -64,7 +46,7 @@ class Batch {
     std::string bytes;
     if (!Read(path, bytes)) {
       const char* skcnf = var("SKCNF");
-      std::string dir = TrimBlanks(skcnf ? skcnf : "");
+      std::string dir = Trim(skcnf ? skcnf : "");
       if (dir.empty() || !Read(dos_->FullPath(InDir(dir, cfg_.ConfigName)), bytes)) {
         return Fail(cfg_.ConfigName + " not found in " + start_dir +
                     (dir.empty() ? std::string(" (SKCNF is not set)") : " nor in " + dir));
@@ -89,12 +71,12 @@ class Batch {
       return true;
     }
     for (const std::string& w : words) {
-      std::string u = UpperOf(TrimBlanks(w));
+      std::string u = Upper(Trim(w));
       while (u.size() > 3 && u.back() == '\\') u.pop_back();
       bool found = false;
       for (int i = 1; i <= cfg_.AreaCount; ++i) {
         const AreaRecord& a = cfg_.Areas[static_cast<size_t>(i)];
-        if (UpperOf(a.Name) == u || UpperOf(a.Path) == u) {
+        if (Upper(a.Name) == u || Upper(a.Path) == u) {
           areas.push_back(i);
           found = true;
         }
@@ -113,8 +95,7 @@ class Batch {
     out_ << a.dir << "  entries " << r.entries.size() << "  files " << r.files << "  missing "
          << r.missing << "  unlisted " << unlisted.size() << "\n";
     for (const Entry& e : r.entries) {
-      if (e.Rec.IsMissing())
-        out_ << "missing " << InDir(a.dir, TrimBlanks(e.Line.substr(0, 12))) << "\n";
+      if (e.Rec.IsMissing()) out_ << "missing " << InDir(a.dir, Trim(e.Line.substr(0, 12))) << "\n";
     }
     for (const std::string& name : unlisted) out_ << "unlisted " << InDir(a.dir, name) << "\n";
     return r.missing == 0 && unlisted.empty();
@@ -128,7 +109,7 @@ class Batch {
     std::vector<std::string> lines;
     std::string block;
     for (const std::string& name : Unlisted(a, entries)) {
-      lines.push_back(PadTo12(name) + " [00] " + cfg_.OrphanComment);
+      lines.push_back(Pad(name, 12) + " [00] " + cfg_.OrphanComment);
       block += lines.back() + "\r\n";
     }
     if (block.empty()) return true;
@@ -196,7 +177,7 @@ class Batch {
       std::string base = UpToDot(e.name);
       if (base == main_base || base == private_base) continue;
       bool listed = false;
-      for (const std::string& f : fields) listed = listed || f == PadTo12(e.name);
+      for (const std::string& f : fields) listed = listed || f == Pad(e.name, 12);
       if (!listed) names.push_back(e.name);
     }
     return names;
