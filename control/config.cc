@@ -87,6 +87,8 @@ bool ApplyLine(Program& p, const std::string& raw) {
   std::string value = ValueOf(u);
   if (Has(u, "ORPHANCOMMENT:")) {
     c.OrphanComment = Trim(ValueOf(raw));
+  } else if (Has(u, "USEDIZ:")) {
+    c.UseDiz = FirstChar(value, 'Y') != 'N';
   } else if (Has(u, "TRACKDRIVE:")) {
     c.TrackDrive = std::string(1, FirstChar(value, ':')) + ":";
     if (c.TrackDrive == "::" || !CheckDir(p, c.TrackDrive) || c.TrackDrive < "C")
@@ -241,6 +243,7 @@ void LoadConfig(Program& p) {
   c.InsertMode = false;
   c.PrivateMode = 0;
   c.RecordLen = defaults.RecordLen;
+  c.UseDiz = defaults.UseDiz;
   c.DlChar = defaults.DlChar;
   c.ExEditor.clear();
   c.ZipViewer = "unzip -v";

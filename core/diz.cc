@@ -103,17 +103,16 @@ bool DescriptionText(Source& src, std::string& text) {
   // Not every format libarchive knows: mtree would read the files its text names from the
   // host, and raw or empty would take any file for an archive. The filters are the ones built
   // into the library, never an outside decompressor started on an upload.
-  for (auto support : {archive_read_support_format_7zip,  archive_read_support_format_ar,
-                       archive_read_support_format_arj,   archive_read_support_format_cab,
-                       archive_read_support_format_cpio,  archive_read_support_format_iso9660,
-                       archive_read_support_format_lha,   archive_read_support_format_rar,
-                       archive_read_support_format_rar5,  archive_read_support_format_tar,
-                       archive_read_support_format_xar,   archive_read_support_format_zip,
-                       archive_read_support_filter_bzip2, archive_read_support_filter_compress,
-                       archive_read_support_filter_gzip,  archive_read_support_filter_lz4,
-                       archive_read_support_filter_lzip,  archive_read_support_filter_lzma,
-                       archive_read_support_filter_uu,    archive_read_support_filter_xz,
-                       archive_read_support_filter_zstd}) {
+  for (auto support : {archive_read_support_format_7zip,     archive_read_support_format_ar,
+                       archive_read_support_format_cab,      archive_read_support_format_cpio,
+                       archive_read_support_format_iso9660,  archive_read_support_format_lha,
+                       archive_read_support_format_rar,      archive_read_support_format_rar5,
+                       archive_read_support_format_tar,      archive_read_support_format_xar,
+                       archive_read_support_format_zip,      archive_read_support_filter_bzip2,
+                       archive_read_support_filter_compress, archive_read_support_filter_gzip,
+                       archive_read_support_filter_lz4,      archive_read_support_filter_lzip,
+                       archive_read_support_filter_lzma,     archive_read_support_filter_uu,
+                       archive_read_support_filter_xz,       archive_read_support_filter_zstd}) {
     support(a.get());  // a format this libarchive lacks is simply not read
   }
   archive_read_set_callback_data(a.get(), &src);
@@ -195,6 +194,12 @@ std::vector<std::string> NewFileDescription(Sys& sys, const std::string& host_pa
   }
   if (default_text.empty()) return {};
   return {std::string(default_text)};
+}
+
+std::vector<std::string> NewFileDescription(const std::string& host_path, bool use_diz,
+                                            std::string_view default_text, int record_len) {
+  RealSys sys;
+  return NewFileDescription(sys, host_path, use_diz, default_text, record_len);
 }
 
 std::vector<std::string> UnlistedLines(std::string_view name,

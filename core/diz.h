@@ -28,7 +28,7 @@ std::vector<std::string> DescriptionLines(std::string_view text, int record_len)
 
 // The description an archive carries: a regular member named FILE_ID.DIZ at its top level, or
 // else DESC.SDI, in any letter case, as DescriptionLines gives it. Whatever libarchive reads
-// (zip, lha/lzh, arj, rar, 7z, cab, tar and cpio with their compressions...), read in memory
+// (zip, lha/lzh, rar, 7z, cab, tar and cpio with their compressions...; not arj), read in memory
 // through `sys`. Empty when the file is not a regular file, not an archive, damaged or
 // encrypted, or holds no such member.
 std::vector<std::string> ArchiveDescription(Sys& sys, const std::string& host_path, int record_len);
@@ -38,6 +38,8 @@ std::vector<std::string> ArchiveDescription(const std::string& host_path, int re
 // What describes a new file when the default description is wanted: the archive's own
 // description when use_diz and it has one, else default_text as one line (nothing when empty).
 std::vector<std::string> NewFileDescription(Sys& sys, const std::string& host_path, bool use_diz,
+                                            std::string_view default_text, int record_len);
+std::vector<std::string> NewFileDescription(const std::string& host_path, bool use_diz,
                                             std::string_view default_text, int record_len);
 
 // The lines appended to a list for a new file, without line ends: the name padded to 12,

@@ -2,7 +2,6 @@
 #include "core/diz.h"
 
 #include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,54 +9,11 @@
 
 #include "platform/faulty_sys.h"
 #include "platform/sys.h"
+#include "tests/support/archives.h"
 #include "tests/support/temp_tree.h"
 
 namespace sk::test {
 namespace {
-
-struct Member {
-  std::string path;
-  std::string contents;
-  bool directory = false;
-};
-
-struct Kind {
-  int format;  // ARCHIVE_FORMAT_...
-  int filter = ARCHIVE_FILTER_NONE;
-  const char* options = "";     // archive_write_set_options
-  const char* passphrase = "";  // encrypts when set
-};
-const Kind kZip{ARCHIVE_FORMAT_ZIP};
-
-// An archive of the given kind in memory; empty when this libarchive cannot write it.
-std::string Archive(const std::vector<Member>& members, const Kind& kind = kZip) {
-  archive* a = archive_write_new();
-  std::string out;
-  bool ok = archive_write_set_format(a, kind.format) == ARCHIVE_OK &&
-            archive_write_add_filter(a, kind.filter) == ARCHIVE_OK &&
-            archive_write_set_options(a, kind.options) == ARCHIVE_OK &&
-            (!*kind.passphrase || archive_write_set_passphrase(a, kind.passphrase) == ARCHIVE_OK);
-  std::vector<char> buffer(1 << 20);
-  size_t used = 0;
-  ok = ok && archive_write_open_memory(a, buffer.data(), buffer.size(), &used) == ARCHIVE_OK;
-  for (const Member& m : members) {
-    if (!ok) break;
-    archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, m.path.c_str());
-    archive_entry_set_filetype(e, m.directory ? AE_IFDIR : AE_IFREG);
-    archive_entry_set_perm(e, m.directory ? 0755 : 0644);
-    archive_entry_set_size(e, m.directory ? 0 : static_cast<la_int64_t>(m.contents.size()));
-    archive_entry_set_mtime(e, 773020800, 0);
-    ok = archive_write_header(a, e) == ARCHIVE_OK &&
-         (m.directory || archive_write_data(a, m.contents.data(), m.contents.size()) ==
-                             static_cast<la_ssize_t>(m.contents.size()));
-    archive_entry_free(e);
-  }
-  ok = ok && archive_write_close(a) == ARCHIVE_OK;
-  archive_write_free(a);
-  if (ok) out.assign(buffer.data(), used);
-  return out;
-}
 
 const char* kDiz =
     "COOLTOOL v1.0 - does cool things\r\n"
@@ -80,10 +36,10 @@ class Diz : public testing::Test {
 TEST_F(Diz, EveryFormatAndCompressionThatCanBeWritten) {
   struct Case {
     const char* what;
-    Kind kind;
+    ArchiveKind kind;
   };
   const Case cases[] = {
-      {"zip, deflated", kZip},
+      {"zip, deflated", {}},
       {"zip, stored", {ARCHIVE_FORMAT_ZIP, ARCHIVE_FILTER_NONE, "zip:compression=store"}},
       {"tar", {ARCHIVE_FORMAT_TAR_USTAR}},
       {"tar.gz", {ARCHIVE_FORMAT_TAR_PAX_RESTRICTED, ARCHIVE_FILTER_GZIP}},
