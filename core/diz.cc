@@ -102,17 +102,19 @@ bool DescriptionText(Source& src, std::string& text) {
   if (!a) return false;
   // Not every format libarchive knows: mtree would read the files its text names from the
   // host, and raw or empty would take any file for an archive. The filters are the ones built
-  // into the library, never an outside decompressor started on an upload.
-  for (auto support : {archive_read_support_format_7zip,     archive_read_support_format_ar,
-                       archive_read_support_format_cab,      archive_read_support_format_cpio,
-                       archive_read_support_format_iso9660,  archive_read_support_format_lha,
-                       archive_read_support_format_rar,      archive_read_support_format_rar5,
-                       archive_read_support_format_tar,      archive_read_support_format_xar,
-                       archive_read_support_format_zip,      archive_read_support_filter_bzip2,
-                       archive_read_support_filter_compress, archive_read_support_filter_gzip,
-                       archive_read_support_filter_lz4,      archive_read_support_filter_lzip,
-                       archive_read_support_filter_lzma,     archive_read_support_filter_uu,
-                       archive_read_support_filter_xz,       archive_read_support_filter_zstd}) {
+  // into the library, never an outside decompressor started on an upload. Zip is read through
+  // its central directory, as unzip reads it: a zip without one was cut short.
+  for (auto support :
+       {archive_read_support_format_7zip,         archive_read_support_format_ar,
+        archive_read_support_format_cab,          archive_read_support_format_cpio,
+        archive_read_support_format_iso9660,      archive_read_support_format_lha,
+        archive_read_support_format_rar,          archive_read_support_format_rar5,
+        archive_read_support_format_tar,          archive_read_support_format_xar,
+        archive_read_support_format_zip_seekable, archive_read_support_filter_bzip2,
+        archive_read_support_filter_compress,     archive_read_support_filter_gzip,
+        archive_read_support_filter_lz4,          archive_read_support_filter_lzip,
+        archive_read_support_filter_lzma,         archive_read_support_filter_uu,
+        archive_read_support_filter_xz,           archive_read_support_filter_zstd}) {
     support(a.get());  // a format this libarchive lacks is simply not read
   }
   archive_read_set_callback_data(a.get(), &src);
@@ -121,28 +123,26 @@ bool DescriptionText(Source& src, std::string& text) {
   archive_read_set_seek_callback(a.get(), SeekCallback);
   if (archive_read_open1(a.get()) != ARCHIVE_OK) return false;
 
-  std::string sdi;
-  bool have_sdi = false;
+  // Every header is read, also after the description: an archive cut short or with a member
+  // encrypted is damaged or encrypted as a whole.
+  std::string diz, sdi;
+  bool have_diz = false, have_sdi = false;
   for (;;) {
     archive_entry* entry = nullptr;
     int r = archive_read_next_header(a.get(), &entry);
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) return false;
+    if (archive_entry_is_encrypted(entry)) return false;
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     Member kind = Classify(archive_entry_pathname(entry));
-    if (kind == Member::kOther || (kind == Member::kSdi && have_sdi)) continue;
-    if (archive_entry_is_encrypted(entry)) return false;
-    std::string bytes;
+    bool wanted = (kind == Member::kDiz && !have_diz) || (kind == Member::kSdi && !have_sdi);
+    if (!wanted) continue;
+    std::string& bytes = kind == Member::kDiz ? diz : sdi;
     if (!ReadMember(a.get(), bytes)) return false;
-    if (kind == Member::kDiz) {
-      text = std::move(bytes);
-      return true;
-    }
-    sdi = std::move(bytes);
-    have_sdi = true;
+    (kind == Member::kDiz ? have_diz : have_sdi) = true;
   }
-  if (!have_sdi) return false;
-  text = std::move(sdi);
+  if (!have_diz && !have_sdi) return false;
+  text = std::move(have_diz ? diz : sdi);
   return true;
 }
 

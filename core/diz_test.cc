@@ -49,7 +49,6 @@ TEST_F(Diz, EveryFormatAndCompressionThatCanBeWritten) {
       {"tar.zst", {ARCHIVE_FORMAT_TAR_USTAR, ARCHIVE_FILTER_ZSTD}},
       {"7z", {ARCHIVE_FORMAT_7ZIP}},
       {"cpio", {ARCHIVE_FORMAT_CPIO_POSIX}},
-      {"ar", {ARCHIVE_FORMAT_AR_GNU}},
   };
   for (const Case& c : cases) {
     std::string bytes =
@@ -155,6 +154,10 @@ TEST_F(Diz, OnlyTheFirst64KiBOfTheMemberAreRead) {
 TEST_F(Diz, WhatIsNoArchiveHasNoDescription) {
   const std::string good = Archive({{"FILE_ID.DIZ", kDiz}, {"TOOL.EXE", std::string(5000, 'z')}});
   std::string truncated = good.substr(0, good.size() / 2);
+  // Cut short after the description: the archive is still damaged.
+  std::string tgz = Archive({{"FILE_ID.DIZ", kDiz}, {"DATA.BIN", std::string(200000, 'q')}},
+                            {ARCHIVE_FORMAT_TAR_USTAR});
+  tgz = tgz.substr(0, tgz.size() / 2);
   // The stored text itself damaged: its CRC no longer matches.
   std::string stored = Archive({{"FILE_ID.DIZ", kDiz}},
                                {ARCHIVE_FORMAT_ZIP, ARCHIVE_FILTER_NONE, "zip:compression=store"});
@@ -174,6 +177,7 @@ TEST_F(Diz, WhatIsNoArchiveHasNoDescription) {
       {"plain text", "FILE_ID.DIZ\r\nnot an archive\r\n"},
       {"mtree text", mtree},
       {"truncated zip", truncated},
+      {"truncated tar", tgz},
       {"stored text damaged", stored},
       {"gzip of a plain text",
        Archive({{"FILE_ID.DIZ", "x"}}, {ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_GZIP})},

@@ -1,8 +1,12 @@
 // The unlisted-file append with the description an uploaded archive carries.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "core/diz.h"
 #include "tests/support/archives.h"
 #include "tests/support/fixture.h"
+#include "tests/support/temp_tree.h"
 
 namespace sk::test {
 namespace {
@@ -81,6 +85,24 @@ TEST_F(DizAppend, LinesFitRecordLen) {
   ASSERT_TRUE(f.Show("O Y Y")) << f.Dump();
   const std::string tool = std::string(62, 'a') + "\r\n" + kIndent + std::string(62, 'b');
   EXPECT_EQ(f.Read(kList), "OLD.ZIP      [03] listed before\r\n" + Appended(tool, ""));
+}
+
+// The demo's DOORS area shows the feature: its uploads must really carry their texts.
+TEST(DemoTree, ItsDoorUploadsCarryTheirDescriptions) {
+  TempTree tree;
+  const std::string made = tree.Path("made");
+  const std::string command =
+      "bash '" SK_SOURCE_DIR "/scripts/make-demo.sh' '" + made + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string doors = made + "/C/BBS/FILES/DOORS/";
+  std::vector<std::string> bre = ArchiveDescription(doors + "BRE097.ZIP", 256);
+  ASSERT_EQ(bre.size(), 4u);
+  EXPECT_EQ(bre[1], kIndent + "\xBA  Barren Realms Elite  \xBA");
+  EXPECT_EQ(
+      ArchiveDescription(doors + "TW2002.TGZ", 256),
+      (std::vector<std::string>{"TradeWars 2002 v3.13",
+                                kIndent + "Space trading door, registered to Sorrelwick BBS"}));
+  EXPECT_EQ(ArchiveDescription(doors + "USURP.ZIP", 256), std::vector<std::string>{});
 }
 
 }  // namespace
