@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/textlines.h"
 #include "platform/sys.h"
