@@ -60,7 +60,7 @@ door() { # archive date format description-file [diz lines...]
   rm -rf "$stage"/*
   head -c $((RANDOM * 3 + 4000)) /dev/urandom > "$stage/${name%%.*}.EXE"
   [ "$member" = - ] || printf '%b\r\n' "$@" > "$stage/$member"
-  (cd "$stage" && bsdtar $format -cf "$doors/$name" ./*)
+  (cd "$stage" && bsdtar $format -cf "$doors/$name" -- *)
   touch -d "$date" "$doors/$name"
 }
 door LORD406.ZIP "1995-03-11 21:00" "--format zip" FILE_ID.DIZ \
