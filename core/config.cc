@@ -65,6 +65,8 @@ bool ApplyLine(ConfigReader& rd, const std::string& raw) {
   std::string value = ValueOf(u);
   if (Has(u, "ORPHANCOMMENT:")) {
     c.OrphanComment = Trim(ValueOf(raw));
+  } else if (Has(u, "USEDIZ:")) {
+    c.UseDiz = FirstChar(value, 'Y') != 'N';
   } else if (Has(u, "TRACKDRIVE:")) {
     c.TrackDrive = std::string(1, FirstChar(value, ':')) + ":";
     if (c.TrackDrive == "::" || !rd.dir_exists(c.TrackDrive) || c.TrackDrive < "C")
@@ -197,6 +199,7 @@ void ApplyConfigText(ConfigReader& r, const std::string& bytes) {
   c.ZipOptions = defaults.ZipOptions;
   c.SwapShell = defaults.SwapShell;
   c.SwapFile = defaults.SwapFile;
+  c.UseDiz = defaults.UseDiz;
   r.too_many = false;
   for (const auto& line : SplitLines(bytes)) {
     if (!ApplyLine(r, line)) break;

@@ -29,6 +29,7 @@ struct Settings {
   std::array<KeyCommand, 13> AltKeyCommands{};
 
   std::string OrphanComment;
+  bool UseDiz = true;      // new files' descriptions from the FILE_ID.DIZ of their archives
   std::string TrackDrive;  // "C:"
   std::string F1Dir;
   std::array<std::string, 3> ListNames{"", "FILES.BBS", "PFILES.BBS"};  // indexed by ListKind

@@ -4,6 +4,7 @@
 
 #include "control/program.h"
 #include "control/sk100.h"
+#include "core/diz.h"
 #include "ops/move.h"
 #include "screen/areamenu.h"
 #include "screen/getinput.h"
@@ -162,9 +163,19 @@ std::vector<DosEntry> ScanUnlisted(Program& p, std::string_view dir, const Liste
 }
 
 std::string UnlistedLine(const Program& p, std::string_view name) {
-  std::string line = Pad(name, 12) + " [00] ";
-  if (p.AddDefaultDescription) line += p.cfg.OrphanComment;
-  return line + "\r\n";
+  std::vector<std::string> description;
+  if (p.AddDefaultDescription) {
+    std::string host;
+    try {
+      host = p.dos.HostPath(JoinPath(p.store.CurrentDir, name));
+    } catch (const DosError&) {
+      // Not found: described as any file without an archive description.
+    }
+    description = NewFileDescription(host, p.cfg.UseDiz, p.cfg.OrphanComment, p.cfg.RecordLen);
+  }
+  std::string lines;
+  for (const std::string& line : UnlistedLines(name, description)) lines += line + "\r\n";
+  return lines;
 }
 
 void SearchUnlisted(Program& p) {

@@ -35,7 +35,8 @@ class ListedNames {
 // reading of it.
 std::vector<DosEntry> ScanUnlisted(Program& p, std::string_view dir, const ListedNames& listed,
                                    size_t limit);
-// The line appended to a list for an unlisted file, CR LF included.
+// The lines appended to a list for an unlisted file, CR LF included: with the default
+// description wanted, its archive's FILE_ID.DIZ (where allowed) or else ORPHANCOMMENT.
 std::string UnlistedLine(const Program& p, std::string_view name);
 
 }  // namespace sk

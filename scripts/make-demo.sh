@@ -3,7 +3,8 @@
 set -euo pipefail
 dir=${1:?usage: make-demo.sh DIR}
 c="$dir/C"; d="$dir/D"
-mkdir -p "$c/BBS/FILES/UPLOADS" "$c/BBS/FILES/UTILS" "$c/BBS/FILES/GAMES" "$c/BBS/HOLD" \
+mkdir -p "$c/BBS/FILES/UPLOADS" "$c/BBS/FILES/UTILS" "$c/BBS/FILES/GAMES" "$c/BBS/FILES/DOORS" \
+         "$c/BBS/HOLD" \
          "$d/CDROM/DOCS" "$d/CDROM/PICS" "$d/ARCHIVE"
 
 crlf() { sed 's/$/\r/'; }
@@ -49,6 +50,34 @@ NEWGAME.ZIP  [00] Uploaded by Kim, not yet checked
 SECRET.ARJ   [00] Private upload for the sysop
 L
 
+# Doors: uploads that carry their own description (FILE_ID.DIZ, CP437 bytes and all); one is
+# listed, three are not, so O in the area menu appends them with their archives' texts.
+doors="$c/BBS/FILES/DOORS"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+door() { # archive date format description-file [diz lines...]
+  local name=$1 date=$2 format=$3 member=$4; shift 4
+  rm -rf "$stage"/*
+  head -c $((RANDOM * 3 + 4000)) /dev/urandom > "$stage/${name%%.*}.EXE"
+  [ "$member" = - ] || printf '%b\r\n' "$@" > "$stage/$member"
+  (cd "$stage" && bsdtar $format -cf "$doors/$name" -- *)
+  touch -d "$date" "$doors/$name"
+}
+door LORD406.ZIP "1995-03-11 21:00" "--format zip" FILE_ID.DIZ \
+  "Legend of the Red Dragon 4.06" "The classic fantasy door game for your board"
+door BRE097.ZIP "1996-02-02 20:15" "--format zip" FILE_ID.DIZ \
+  "\xc9\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbb" \
+  "\xba  Barren Realms Elite  \xba" \
+  "\xc8\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbc" \
+  "Inter-BBS strategy door, v0.97" "" ""
+door TW2002.TGZ "1997-08-30 18:45" "-z" file_id.diz \
+  "TradeWars 2002 v3.13  " "Space trading door, registered to Sorrelwick BBS"
+door USURP.ZIP "1998-01-05 12:00" "--format zip" -
+crlf > "$doors/FILES.BBS" <<'L'
+LORD406.ZIP  [31] Legend of the Red Dragon 4.06
+                  The classic fantasy door game for your board
+L
+
 # CD-ROM areas on drive D:.
 for i in $(seq 1 30); do file "$d/CDROM/DOCS/DOC$i.TXT" $((i * 1000)) "1996-01-$(printf %02d $(( (i % 28) + 1 ))) 12:00"; done
 { echo "Documents from the Sorrelwick CD, volume 1"; echo ""
@@ -73,6 +102,7 @@ F4 KEY: Directory listing, ls -l, N, Y, N
 C:\BBS\FILES\UPLOADS
 C:\BBS\FILES\UTILS
 C:\BBS\FILES\GAMES
+C:\BBS\FILES\DOORS
 C:\BBS\HOLD
 D:\CDROM\DOCS
 D:\CDROM\PICS

@@ -52,7 +52,7 @@ std::string Describe(const Settings& s) {
   out << "orphan comment: " << s.OrphanComment << "\ntrack drive: " << s.TrackDrive
       << "\nF1 dir: " << s.F1Dir << "\nlists: " << s.ListNames[1] << " " << s.ListNames[2]
       << "\ninsert mode: " << s.InsertMode << "\nprivate: " << s.PrivateMode << " " << s.PrivateDir
-      << "\nrecord length: " << s.RecordLen << "\ndownload mark: " << s.DlChar
+      << "\nrecord length: " << s.RecordLen << "\ndescriptions from archives: " << s.UseDiz << "\ndownload mark: " << s.DlChar
       << "\neditor: " << s.ExEditor << "\nviewer: " << s.ZipViewer << " "
       << std::string(s.ZipOptions.begin(), s.ZipOptions.end()) << "\nswap: " << s.SwapShell << " "
       << s.SwapFile << "\n";
@@ -77,10 +77,10 @@ TEST(ExampleConfig, SetsOnTheDemoTreeWhatTheDemosOwnSets) {
 
   // And what the demo's configuration sets is really there: areas with their private
   // uploads, function keys, and the host's editor for E.
-  ASSERT_EQ(example.AreaCount, 7);
+  ASSERT_EQ(example.AreaCount, 8);
   EXPECT_EQ(example.Areas[1].Path, "C:\\BBS\\FILES\\UPLOADS");
   EXPECT_TRUE(example.Areas[1].HasPrivate);
-  EXPECT_EQ(example.Areas[7].Path, "D:\\ARCHIVE");
+  EXPECT_EQ(example.Areas[8].Path, "D:\\ARCHIVE");
   EXPECT_EQ(example.FKeyCommands[2].Command, "unzip -l");
   EXPECT_EQ(example.AltKeyCommands[1].Command, "du -sh .");
   EXPECT_EQ(example.ExEditor, "");
