@@ -103,8 +103,8 @@ struct ArchiveCloser {
 bool DescriptionText(Source& src, std::string& text) {
   std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
   if (!a) return false;
-  // Not every format libarchive knows: mtree would read the files its text names from the
-  // host, and raw or empty would take any file for an archive. The filters are the ones built
+  // Not every format libarchive knows: mtree is a text manifest of host files, not an archive,
+  // and raw or empty would take any file for one. The filters are the ones built
   // into the library, never an outside decompressor started on an upload. Zip is read through
   // its central directory, as unzip reads it: a zip without one was cut short.
   for (auto support :
