@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/config.h"
+#include "core/diz.h"
 #include "core/listentries.h"
 #include "core/text.h"
 #include "core/textlines.h"
@@ -109,8 +110,13 @@ class Batch {
     std::vector<std::string> lines;
     std::string block;
     for (const std::string& name : Unlisted(a, entries)) {
-      lines.push_back(Pad(name, 12) + " [00] " + cfg_.OrphanComment);
-      block += lines.back() + "\r\n";
+      std::string host = dos_->HostPath(InDir(a.dir, name));
+      for (std::string& line : UnlistedLines(
+               name,
+               NewFileDescription(sys_, host, cfg_.UseDiz, cfg_.OrphanComment, cfg_.RecordLen))) {
+        block += line + "\r\n";
+        lines.push_back(std::move(line));
+      }
     }
     if (block.empty()) return true;
     try {

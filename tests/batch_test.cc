@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/sys.h"
+#include "tests/support/archives.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -110,6 +111,23 @@ TEST_F(Batch, AddUnlistedAppendsAndPrintsEachLine) {
   EXPECT_FALSE(f.Exists("D:\\NEW\\FILES.BBS"));
   EXPECT_EQ(Run({"add-unlisted"}), 0);
   EXPECT_EQ(f.Read("D:\\NEW\\FILES.BBS"), "X.ZIP        [00] \r\n");
+}
+
+TEST_F(Batch, AnArchivesOwnDescriptionIsAppendedUnlessSwitchedOff) {
+  f.Write("D:\\GAMES\\NEW.ZIP",
+          Archive({{"FILE_ID.DIZ", "A new game \xB2\r\n  with two lines  \r\n\r\n"}}));
+  EXPECT_EQ(Run({"add-unlisted", "games"}), 0);
+  const std::string added =
+      "NEW.ZIP      [00] A new game \xB2\n"
+      "                    with two lines\n";
+  EXPECT_EQ(out.str(), added);
+  EXPECT_EQ(f.Read(kGames),
+            "DOOM.ZIP     [10] shareware\r\nNEW.ZIP      [00] A new game \xB2\r\n"
+            "                    with two lines\r\n");
+  f.Config({"USEDIZ: NO", "ORPHANCOMMENT: New upload", "D:\\GAMES"});
+  f.Write("D:\\GAMES\\TWO.ZIP", Archive({{"FILE_ID.DIZ", "Ignored"}}));
+  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(out.str(), "TWO.ZIP      [00] New upload\n");
 }
 
 // A process holding a list the way board software does (an OFD record lock).
