@@ -4,11 +4,11 @@
 
 #include "control/program.h"
 #include "control/sk100.h"
+#include "core/textlines.h"
 #include "screen/areamenu.h"
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/fileinfo.h"
-#include "core/textlines.h"
 
 namespace sk {
 
@@ -86,9 +86,15 @@ void LoadList(Program& p) {
   }
   s.LoadedBytes = s.Held->ReadAll();
   std::vector<std::string> lines = SplitLines(s.LoadedBytes);
-  // One reading of the directory for the whole list: never a search per line.
-  std::unique_ptr<DirNames> names;
-  if (!s.OrphanSearchMode) names = p.dos.ReadNames(s.CurrentDir);
+  // One pass over the directory for the whole list: never a search per line.
+  std::vector<std::optional<DosEntry>> entries;
+  if (!s.OrphanSearchMode) {
+    std::vector<std::string_view> fields;
+    fields.reserve(std::min<size_t>(lines.size(), kMaxRecords));
+    for (size_t i = 0; i < lines.size() && i < kMaxRecords; ++i)
+      fields.push_back(std::string_view(lines[i]).substr(0, 12));
+    entries = p.dos.LookupNames(s.CurrentDir, fields);
+  }
   s.Entries.reserve(std::min<size_t>(lines.size(), kMaxRecords));
   for (auto& line : lines) {
     if (s.RecordCount() + 1 > kMaxRecords) {
@@ -103,7 +109,7 @@ void LoadList(Program& p) {
     Entry e;
     e.Line = std::move(line);
     if (!s.OrphanSearchMode) {
-      std::optional<DosEntry> found = names->Lookup(std::string_view(e.Line).substr(0, 12));
+      const std::optional<DosEntry>& found = entries[s.Entries.size()];
       if (!found) {
         if (static_cast<unsigned char>(e.Line[0]) < 33) {
           e.Rec.DateText = kCommentText;
