@@ -132,7 +132,8 @@ std::vector<DosEntry> ShownEntries(Program& p, const std::string& dir,
   std::vector<DosEntry> shown;
   std::string host = p.dos.HostPath(dir);
   for (const UnlistedName& u : names) {
-    if (auto e = HostEntry(p.dos.HostSys(), host, u.host_name)) shown.push_back(std::move(*e));
+    if (auto e = HostEntry(p.dos.HostSys(), host, u.host_name, false))
+      shown.push_back(std::move(*e));
   }
   return shown;
 }

@@ -402,14 +402,15 @@ class DosImpl : public Dos {
 
 }  // namespace
 
-std::optional<DosEntry> HostEntry(Sys& sys, const std::string& dir, std::string_view name) {
+std::optional<DosEntry> HostEntry(Sys& sys, const std::string& dir, std::string_view name,
+                                  bool read_only) {
   std::string path = host::Join(dir, name);
   struct stat st;
   if (sys.Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   DosEntry e;
   e.name = host::Upper(name);
   e.host_name = name;
-  if ((st.st_mode & 0222) == 0 || sys.Access(path, W_OK) != 0) e.attr = 0x01;
+  if (read_only && ((st.st_mode & 0222) == 0 || sys.Access(path, W_OK) != 0)) e.attr = 0x01;
   DosStamp stamp = ToDosStamp(st.st_mtime);
   e.date = stamp.date;
   e.time = stamp.time;

@@ -68,8 +68,10 @@ class HeldFile {
 };
 
 // The entry of one file in a host directory, from its metadata: nothing when it is not a regular
-// file (or a link to one). `name` is taken as the 8.3 name it is listed under.
-std::optional<DosEntry> HostEntry(Sys& sys, const std::string& dir, std::string_view name);
+// file (or a link to one). `name` is taken as the 8.3 name it is listed under. Without
+// `read_only` the attribute is not looked at (one call less, for files only shown).
+std::optional<DosEntry> HostEntry(Sys& sys, const std::string& dir, std::string_view name,
+                                  bool read_only = true);
 
 class Dos {
  public:
