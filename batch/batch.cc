@@ -8,6 +8,7 @@
 #include "core/listentries.h"
 #include "core/text.h"
 #include "core/textlines.h"
+#include "core/unlisted.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
 #include "platform/sys.h"
@@ -18,12 +19,6 @@ namespace {
 
 std::string InDir(const std::string& dir, std::string_view name) {
   return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
-}
-
-// A name up to and including its first dot; empty without one.
-std::string UpToDot(std::string_view name) {
-  size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot + 1));
 }
 
 class Batch {
@@ -91,14 +86,19 @@ class Batch {
   bool Check(const AreaRecord& area) {
     Area a;
     if (!Open(area, false, a)) return false;
-    ListReading r = ReadEntries(SplitLines(a.bytes), dos_->ReadNames(a.dir).get(), INT_MAX);
-    std::vector<std::string> unlisted = Unlisted(a, r.entries);
+    ListReading r = ReadEntries(
+        SplitLines(a.bytes),
+        [&](const std::vector<std::string_view>& fields) {
+          return dos_->LookupNames(a.dir, fields);
+        },
+        INT_MAX);
+    std::vector<UnlistedName> unlisted = Unlisted(a);
     out_ << a.dir << "  entries " << r.entries.size() << "  files " << r.files << "  missing "
          << r.missing << "  unlisted " << unlisted.size() << "\n";
     for (const Entry& e : r.entries) {
       if (e.Rec.IsMissing()) out_ << "missing " << InDir(a.dir, Trim(e.Line.substr(0, 12))) << "\n";
     }
-    for (const std::string& name : unlisted) out_ << "unlisted " << InDir(a.dir, name) << "\n";
+    for (const UnlistedName& u : unlisted) out_ << "unlisted " << InDir(a.dir, u.name) << "\n";
     return r.missing == 0 && unlisted.empty();
   }
 
@@ -106,13 +106,12 @@ class Batch {
   bool AddUnlisted(const AreaRecord& area) {
     Area a;
     if (!Open(area, true, a)) return false;
-    std::vector<Entry> entries = ReadEntries(SplitLines(a.bytes), nullptr, INT_MAX).entries;
     std::vector<std::string> lines;
     std::string block;
-    for (const std::string& name : Unlisted(a, entries)) {
-      std::string host = dos_->HostPath(InDir(a.dir, name));
+    for (const UnlistedName& u : Unlisted(a)) {
+      std::string host = a.host_dir + "/" + u.host_name;
       for (std::string& line : UnlistedLines(
-               name,
+               u.name,
                NewFileDescription(sys_, host, cfg_.UseDiz, cfg_.OrphanComment, cfg_.RecordLen))) {
         block += line + "\r\n";
         lines.push_back(std::move(line));
@@ -134,6 +133,7 @@ class Batch {
  private:
   struct Area {
     std::string dir, list, bytes;
+    std::string host_dir;
   };
 
   bool Fail(const std::string& why, bool result = false) {
@@ -160,6 +160,7 @@ class Batch {
       return false;
     }
     try {
+      a.host_dir = dos_->HostPath(a.dir);
       if (create) dos_->AppendFile(a.list, "");
       std::unique_ptr<HeldFile> held = dos_->OpenHeld(a.list);
       a.bytes = held->ReadAll();
@@ -174,19 +175,10 @@ class Batch {
     return true;
   }
 
-  std::vector<std::string> Unlisted(const Area& a, const std::vector<Entry>& entries) {
-    std::string main_base = UpToDot(cfg_.ListNames[1]), private_base = UpToDot(cfg_.ListNames[2]);
-    std::vector<std::string> fields;
-    for (const Entry& e : entries) fields.push_back(e.Line.substr(0, 12));
-    std::vector<std::string> names;
-    for (const DosEntry& e : dos_->ListDir(a.dir)) {
-      std::string base = UpToDot(e.name);
-      if (base == main_base || base == private_base) continue;
-      bool listed = false;
-      for (const std::string& f : fields) listed = listed || f == Pad(e.name, 12);
-      if (!listed) names.push_back(e.name);
-    }
-    return names;
+  std::vector<UnlistedName> Unlisted(const Area& a) {
+    ListedNames listed(cfg_.ListNames[1], cfg_.ListNames[2]);
+    listed.AddBytes(a.bytes);
+    return ScanUnlisted(sys_, a.host_dir, listed, 0);
   }
 
   Sys& sys_;

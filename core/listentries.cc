@@ -23,21 +23,29 @@ int32_t DateKeyOf(std::string_view t) {
   return key;
 }
 
-ListReading ReadEntries(std::vector<std::string> lines, DirNames* names, int max_records) {
+ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup, int max_records) {
   ListReading r;
   if (lines.size() > static_cast<size_t>(max_records)) {
     r.over_limit = max_records + 1;
     return r;
   }
+  std::vector<std::optional<DosEntry>> found_all;
+  if (lookup) {
+    std::vector<std::string_view> fields;
+    fields.reserve(lines.size());
+    for (const std::string& line : lines) fields.push_back(std::string_view(line).substr(0, 12));
+    found_all = lookup(fields);
+  }
   r.entries.reserve(lines.size());
-  for (auto& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string& line = lines[i];
     if (line.empty() || line[0] != ' ') {
       if (line.size() < 13) line.resize(13, ' ');
     }
     Entry e;
     e.Line = std::move(line);
-    if (names) {
-      std::optional<DosEntry> found = names->Lookup(std::string_view(e.Line).substr(0, 12));
+    if (lookup) {
+      const std::optional<DosEntry>& found = found_all[i];
       if (!found) {
         if (static_cast<unsigned char>(e.Line[0]) < 33) {
           e.Rec.DateText = kCommentText;

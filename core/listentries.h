@@ -2,6 +2,8 @@
 // directory, the size and date of what was found, or why nothing was.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +42,15 @@ struct ListReading {
   int over_limit = 0;
 };
 
+// The entry each name field stands for, in the fields' order (one pass over a directory:
+// Dos::LookupNames).
+using NameLookup = std::function<std::vector<std::optional<DosEntry>>(
+    const std::vector<std::string_view>& fields)>;
+
 // Turns list lines into entries. A line shorter than 13 characters is padded with blanks unless
-// it begins with a blank (then it is kept exactly as read). With names null the records stay
-// clear (no directory lookups at all).
-ListReading ReadEntries(std::vector<std::string> lines, DirNames* names, int max_records);
+// it begins with a blank (then it is kept exactly as read). Without a lookup the records stay
+// clear (no directory is read at all).
+ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup, int max_records);
 
 // "mm-dd-yy" (month blank-filled) of a directory entry's date word.
 std::string DateTextOf(const DosEntry& e);

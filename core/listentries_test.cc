@@ -3,19 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace sk {
 namespace {
 
-class FakeNames : public DirNames {
- public:
-  std::optional<DosEntry> Lookup(std::string_view field) override {
-    ++lookups;
-    std::string name(field.substr(0, field.find(' ')));
-    auto it = files.find(name);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
+// A directory that answers each name field from a map.
+struct FakeNames {
+  std::vector<std::optional<DosEntry>> operator()(const std::vector<std::string_view>& fields) {
+    std::vector<std::optional<DosEntry>> found;
+    for (std::string_view field : fields) {
+      ++lookups;
+      auto it = files.find(std::string(field.substr(0, field.find(' '))));
+      found.push_back(it == files.end() ? std::nullopt : std::optional<DosEntry>(it->second));
+    }
+    return found;
   }
   std::map<std::string, DosEntry> files;
   int lookups = 0;
@@ -35,7 +38,7 @@ TEST(ReadEntries, ClassifiesEachLineAndTotalsWhatWasFound) {
   names.files["B.ZIP"] = File("B.ZIP", 24, 2005, 12, 31);
   ListReading r = ReadEntries({"A.ZIP  [00] first", " a comment", "", "\tTabbed", "GONE.ZIP",
                                "B.ZIP        [03] second", "X"},
-                              &names, 800);
+                              std::ref(names), 800);
   ASSERT_EQ(r.entries.size(), 7u);
   struct Want {
     const char* line;
@@ -66,12 +69,12 @@ TEST(ReadEntries, ClassifiesEachLineAndTotalsWhatWasFound) {
 TEST(ReadEntries, TheLimitRefusesTheWholeListWithoutLookingAnythingUp) {
   FakeNames names;
   std::vector<std::string> lines(801, "A.ZIP");
-  ListReading r = ReadEntries(lines, &names, 800);
+  ListReading r = ReadEntries(lines, std::ref(names), 800);
   EXPECT_EQ(r.over_limit, 801);
   EXPECT_TRUE(r.entries.empty());
   EXPECT_EQ(names.lookups, 0);
   lines.pop_back();
-  EXPECT_EQ(ReadEntries(lines, &names, 800).entries.size(), 800u);
+  EXPECT_EQ(ReadEntries(lines, std::ref(names), 800).entries.size(), 800u);
   // Without a directory nothing is looked up and the records stay clear.
   ListReading bare = ReadEntries({"A.ZIP", " c"}, nullptr, 800);
   EXPECT_EQ(bare.entries[0].Rec.DateText, "");

@@ -19,12 +19,6 @@ namespace {
 
 constexpr size_t kBoxEntries = 15;
 
-// A name up to and including its first dot; empty without one.
-std::string UpToDot(std::string_view name) {
-  size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot + 1));
-}
-
 std::string Two(int v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d", v % 100);
@@ -122,6 +116,29 @@ bool LoadNames(Program& p) {
   return true;
 }
 
+// The unlisted files of an area directory; none when it cannot be read.
+std::vector<UnlistedName> Unlisted(Program& p, const std::string& dir, const ListedNames& listed,
+                                   size_t limit) {
+  try {
+    return ScanUnlisted(p.dos.HostSys(), p.dos.HostPath(dir), listed, limit);
+  } catch (const DosError&) {
+    return {};
+  }
+}
+
+// Size and date of the files the box shows: the only ones whose metadata is looked at. A file
+// gone since the scan is left out.
+std::vector<DosEntry> ShownEntries(Program& p, const std::string& dir,
+                                   const std::vector<UnlistedName>& names) {
+  std::vector<DosEntry> shown;
+  std::string host = p.dos.HostPath(dir);
+  for (const UnlistedName& u : names) {
+    if (auto e = HostEntry(p.dos.HostSys(), host, u.host_name, false))
+      shown.push_back(std::move(*e));
+  }
+  return shown;
+}
+
 void SearchingSign(Program& p) {
   p.scr.Color(30, 5);
   p.scr.At(4, 52, "  Searching  Directory  ");
@@ -139,27 +156,10 @@ void BlankRow25(Program& p, int fg) {
 
 }  // namespace
 
-ListedNames::ListedNames(const Settings& cfg, const std::vector<Entry>& lines)
-    : main_base_(UpToDot(cfg.ListNames[1])), private_base_(UpToDot(cfg.ListNames[2])) {
-  fields_.reserve(lines.size());
-  for (const Entry& e : lines) fields_.insert(e.Line.substr(0, 12));
-}
-
-bool ListedNames::Listed(const std::string& name) const {
-  std::string base = UpToDot(name);
-  if (base == main_base_ || base == private_base_) return true;
-  return fields_.count(Pad(name, 12)) > 0;
-}
-
-std::vector<DosEntry> ScanUnlisted(Program& p, std::string_view dir, const ListedNames& listed,
-                                   size_t limit) {
-  std::vector<DosEntry> found;
-  for (DosEntry& e : p.dos.ListDir(dir)) {
-    if (listed.Listed(e.name)) continue;
-    found.push_back(std::move(e));
-    if (limit && found.size() == limit) break;
-  }
-  return found;
+ListedNames NamesOfList(const Program& p) {
+  ListedNames listed(p.cfg.ListNames[1], p.cfg.ListNames[2]);
+  for (const Entry& e : p.store.Entries) listed.Add(e.Line);
+  return listed;
 }
 
 std::string UnlistedLine(const Program& p, std::string_view name) {
@@ -203,9 +203,9 @@ void SearchUnlisted(Program& p) {
     p.scr.At(25, 1, std::string(80, ' '));
     p.scr.At(25, 3, "Searching " + dir + " for Unlisted Files... ");
     SearchingSign(p);
-    const ListedNames listed(p.cfg, s.Entries);
+    const ListedNames listed = NamesOfList(p);
     DiscardList(p);
-    const std::vector<DosEntry> found = ScanUnlisted(p, dir, listed, kBoxEntries);
+    const std::vector<DosEntry> found = ShownEntries(p, dir, Unlisted(p, dir, listed, kBoxEntries));
     CompleteSign(p);
     if (found.empty()) {
       p.scr.Color(11, 0);
@@ -248,13 +248,13 @@ void AppendAllUnlisted(Program& p) {
   p.scr.At(25, 3, " Searching " + dir + " for Unlisted Files... ");
   // Without the names of the list every file would look unlisted and be appended twice.
   if (!LoadNames(p)) return;
-  const ListedNames listed(p.cfg, s.Entries);
+  const ListedNames listed = NamesOfList(p);
   SearchingSign(p);
   DiscardList(p);
   std::string lines;
   long long count = 0;
-  for (const DosEntry& e : ScanUnlisted(p, dir, listed, 0)) {
-    lines += UnlistedLine(p, e.name);
+  for (const UnlistedName& u : Unlisted(p, dir, listed, 0)) {
+    lines += UnlistedLine(p, u.name);
     ++count;
   }
   if (count > 0 && !AppendToList(p, MainListPath(p), lines)) return;

@@ -17,6 +17,8 @@ class Console {
   virtual ~Console() = default;
   // Shows the screen, then returns a key that is already waiting, or an empty key.
   virtual Key Poll(const VScreen& screen) = 0;
+  // The same without showing the screen, for loops that show their progress on their own clock.
+  virtual Key PollUnshown(const VScreen& screen) = 0;
   // Shows the screen, then waits for a key.
   virtual Key Wait(const VScreen& screen) = 0;
   // The tone.

@@ -1,5 +1,6 @@
 #include "platform/dos.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -114,6 +115,8 @@ class DosImpl : public Dos {
     return space;
   }
 
+  Sys& HostSys() const override { return sys_; }
+
   std::string HostCwd() const override {
     const Drive& d = *DriveOf(current_);
     std::string host = d.root;
@@ -150,6 +153,82 @@ class DosImpl : public Dos {
       if (DosMatch(name, e.name)) found.push_back(std::move(e));
     }
     return found;
+  }
+
+  std::vector<std::optional<DosEntry>> LookupNames(
+      std::string_view dir, const std::vector<std::string_view>& fields) const override {
+    std::vector<std::optional<DosEntry>> out(fields.size());
+    std::string host;
+    try {
+      host = HostPath(dir);
+    } catch (const DosError&) {
+      return out;
+    }
+    // The listed names are hashed, never the directory's: a list holds a few hundred names, a
+    // directory may hold hundreds of thousands.
+    std::unordered_map<std::string, uint32_t> plain;
+    std::vector<std::vector<uint32_t>> slots;  // the fields of each plain name
+    std::vector<std::pair<std::string_view, uint32_t>> patterns;
+    plain.reserve(fields.size());
+    for (uint32_t i = 0; i < fields.size(); ++i) {
+      std::string_view f = fields[i];
+      while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+      if (f.empty() || f.find_first_of("\\/:") != std::string_view::npos) continue;
+      if (f.find_first_of("*?") != std::string_view::npos) {
+        patterns.emplace_back(f, i);
+        continue;
+      }
+      auto [it, fresh] = plain.try_emplace(host::Upper(f), static_cast<uint32_t>(slots.size()));
+      if (fresh) slots.emplace_back();
+      slots[it->second].push_back(i);
+    }
+    size_t open = slots.size() + patterns.size();
+    if (open == 0) return out;
+    std::string upper;
+    sys_.ScanDir(host, [&](std::string_view name, unsigned char type) {
+      if (type == DT_DIR || !IsValid83(name)) return true;
+      upper = host::Upper(name);
+      auto it = plain.find(upper);
+      bool wanted = it != plain.end() && !slots[it->second].empty();
+      for (const auto& [pattern, field] : patterns) {
+        if (!out[field] && DosMatch(pattern, upper)) wanted = true;
+      }
+      if (!wanted) return true;
+      std::optional<DosEntry> e = HostEntry(sys_, host, name);
+      if (!e) return true;
+      if (it != plain.end() && !slots[it->second].empty()) {
+        for (uint32_t field : slots[it->second]) out[field] = e;
+        slots[it->second].clear();
+        --open;
+      }
+      for (const auto& [pattern, field] : patterns) {
+        if (!out[field] && DosMatch(pattern, upper)) {
+          out[field] = e;
+          --open;
+        }
+      }
+      return open > 0;
+    });
+    return out;
+  }
+
+  std::optional<DosEntry> FindFile(std::string_view path) const override {
+    while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
+    size_t cut = path.find_last_of("\\/");
+    if (cut == std::string_view::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+    std::string_view dir = cut == std::string_view::npos ? "" : path.substr(0, cut + 1);
+    std::string_view name = path.substr(dir.size());
+    if (name.empty()) return std::nullopt;
+    if (name.find_first_of("*?") == std::string_view::npos && IsValid83(name)) {
+      std::string host;
+      try {
+        host = HostPath(dir);
+      } catch (const DosError&) {
+        return std::nullopt;
+      }
+      if (auto e = HostEntry(sys_, host, name)) return e;
+    }
+    return std::move(LookupNames(dir, {name})[0]);
   }
 
   bool IsDir(std::string_view path) const override {
@@ -294,91 +373,6 @@ class DosImpl : public Dos {
     return host;
   }
 
-  // A regular file's entry, or nothing.
-  std::optional<DosEntry> EntryOf(const std::string& dir, const std::string& name) const {
-    std::string path = host::Join(dir, name);
-    struct stat st;
-    if (sys_.Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    DosEntry e;
-    e.name = host::Upper(name);
-    e.host_name = name;
-    if ((st.st_mode & 0222) == 0 || sys_.Access(path, W_OK) != 0) e.attr = 0x01;
-    DosStamp stamp = ToDosStamp(st.st_mtime);
-    e.date = stamp.date;
-    e.time = stamp.time;
-    e.size = st.st_size;
-    return e;
-  }
-
-  class Names : public DirNames {
-   public:
-    Names(const DosImpl& dos, std::string dir, std::vector<std::string> names)
-        : dos_(dos), dir_(std::move(dir)), names_(std::move(names)) {
-      uppers_.resize(names_.size());
-      next_.assign(names_.size(), kNone);
-      first_.reserve(names_.size());
-      // Walk backwards so each chain runs in directory order.
-      for (size_t i = names_.size(); i-- > 0;) {
-        if (!IsValid83(names_[i])) continue;
-        uppers_[i] = host::Upper(names_[i]);
-        auto [it, fresh] = first_.try_emplace(uppers_[i], static_cast<uint32_t>(i));
-        if (!fresh) {
-          next_[i] = it->second;
-          it->second = static_cast<uint32_t>(i);
-        }
-      }
-    }
-    std::optional<DosEntry> Lookup(std::string_view pattern) override {
-      while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
-      if (pattern.empty() || pattern.find_first_of("\\/:") != std::string_view::npos)
-        return std::nullopt;
-      if (pattern.find_first_of("*?") == std::string_view::npos) {
-        auto it = first_.find(host::Upper(pattern));
-        return it == first_.end() ? std::nullopt : FirstOf(it->second);
-      }
-      for (size_t i = 0; i < names_.size(); ++i) {
-        if (uppers_[i].empty() || !DosMatch(pattern, uppers_[i])) continue;
-        // Of names equal but for case, the first regular file is the one seen.
-        auto first = FirstOf(first_.find(uppers_[i])->second);
-        if (first && first->host_name == names_[i]) return first;
-      }
-      return std::nullopt;
-    }
-
-   private:
-    static constexpr uint32_t kNone = UINT32_MAX;
-    std::optional<DosEntry> FirstOf(uint32_t i) {
-      for (; i != kNone; i = next_[i]) {
-        if (auto e = Entry(i)) return e;
-      }
-      return std::nullopt;
-    }
-    std::optional<DosEntry> Entry(size_t i) {
-      auto it = cache_.find(i);
-      if (it != cache_.end()) return it->second;
-      return cache_[i] = dos_.EntryOf(dir_, names_[i]);
-    }
-    const DosImpl& dos_;
-    std::string dir_;
-    std::vector<std::string> names_;
-    std::vector<std::string> uppers_;  // empty for names that are not 8.3
-    std::vector<uint32_t> next_;       // the next name equal but for case
-    std::unordered_map<std::string_view, uint32_t> first_;
-    std::unordered_map<size_t, std::optional<DosEntry>> cache_;
-  };
-
-  std::unique_ptr<DirNames> ReadNames(std::string_view dir) const override {
-    std::string host;
-    std::vector<std::string> names;
-    try {
-      host = HostPath(dir);
-    } catch (const DosError&) {
-      return std::make_unique<Names>(*this, host, names);
-    }
-    if (sys_.ReadDir(host, &names) != 0) names.clear();
-    return std::make_unique<Names>(*this, host, std::move(names));
-  }
-
   std::vector<DosEntry> ListHost(const std::string& dir) const {
     std::vector<std::string> names;
     if (sys_.ReadDir(dir, &names) != 0) return {};
@@ -386,7 +380,7 @@ class DosImpl : public Dos {
     std::set<std::string> seen;
     for (const std::string& name : names) {
       if (!IsValid83(name) || seen.count(host::Upper(name))) continue;
-      if (auto e = EntryOf(dir, name)) {
+      if (auto e = HostEntry(sys_, dir, name)) {
         seen.insert(e->name);
         out.push_back(std::move(*e));
       }
@@ -407,6 +401,22 @@ class DosImpl : public Dos {
 };
 
 }  // namespace
+
+std::optional<DosEntry> HostEntry(Sys& sys, const std::string& dir, std::string_view name,
+                                  bool read_only) {
+  std::string path = host::Join(dir, name);
+  struct stat st;
+  if (sys.Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  DosEntry e;
+  e.name = host::Upper(name);
+  e.host_name = name;
+  if (read_only && ((st.st_mode & 0222) == 0 || sys.Access(path, W_OK) != 0)) e.attr = 0x01;
+  DosStamp stamp = ToDosStamp(st.st_mtime);
+  e.date = stamp.date;
+  e.time = stamp.time;
+  e.size = st.st_size;
+  return e;
+}
 
 std::unique_ptr<Dos> Dos::Create(Sys& sys, std::vector<DriveRoot> drives,
                                  const std::string& cwd_host, std::string* error) {

@@ -67,14 +67,11 @@ class HeldFile {
   virtual void Close() = 0;
 };
 
-// One reading of a directory's names, with entries decoded on demand: a lookup in a directory
-// of 50,000 files costs one directory read plus one stat per name looked up.
-class DirNames {
- public:
-  virtual ~DirNames() = default;
-  // The visible entry a name or pattern stands for, as Find would give it first.
-  virtual std::optional<DosEntry> Lookup(std::string_view name_or_pattern) = 0;
-};
+// The entry of one file in a host directory, from its metadata: nothing when it is not a regular
+// file (or a link to one). `name` is taken as the 8.3 name it is listed under. Without
+// `read_only` the attribute is not looked at (one call less, for files only shown).
+std::optional<DosEntry> HostEntry(Sys& sys, const std::string& dir, std::string_view name,
+                                  bool read_only = true);
 
 class Dos {
  public:
@@ -95,6 +92,8 @@ class Dos {
   // 76 when the directory does not exist or is a file, 68 for a drive that does not exist.
   virtual void ChDir(std::string_view path) = 0;
   virtual DiskSpace Free(char letter) const = 0;
+  // The host calls underneath, for the list core's own passes over host directories.
+  virtual Sys& HostSys() const = 0;
   // Host path of the current directory of the current drive (where children start).
   virtual std::string HostCwd() const = 0;
 
@@ -109,8 +108,15 @@ class Dos {
   // --- directory searches ---
   // Visible entries of a directory in directory order (empty when it does not exist).
   virtual std::vector<DosEntry> ListDir(std::string_view dir) const = 0;
-  // The names of a directory for many lookups, each entry decoded when asked for.
-  virtual std::unique_ptr<DirNames> ReadNames(std::string_view dir) const = 0;
+  // The entry each name field of a list stands for (trailing blanks do not count; wildcards
+  // match by the rules of Find), from one pass over the directory that looks at the metadata
+  // of the listed names only: the first regular file in directory order, names equal but for
+  // case counting as one. Nothing for fields that match no file.
+  virtual std::vector<std::optional<DosEntry>> LookupNames(
+      std::string_view dir, const std::vector<std::string_view>& fields) const = 0;
+  // The entry of one file by name (wildcards as Find): its exact spelling is looked at first,
+  // and the directory is read only when that is not a regular file.
+  virtual std::optional<DosEntry> FindFile(std::string_view path) const = 0;
   // Entries matching a path whose last component may hold wildcards; blanks after the pattern
   // do not count, a plain name matches without regard to case.
   virtual std::vector<DosEntry> Find(std::string_view pattern) const = 0;

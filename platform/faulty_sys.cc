@@ -100,6 +100,9 @@ int FaultySys::Fstat(int fd, struct stat* st) {
 int FaultySys::ReadDir(const std::string& path, std::vector<std::string>* names) {
   SK_PASS(SysOp::kReadDir, ReadDir(path, names));
 }
+int FaultySys::ScanDir(const std::string& path, const DirVisitor& each) {
+  SK_PASS(SysOp::kReadDir, ScanDir(path, each));
+}
 int FaultySys::OfdLock(int fd, short type) {
   SK_PASS(SysOp::kOfdLock, OfdLock(fd, type));
 }

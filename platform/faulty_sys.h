@@ -49,6 +49,7 @@ class FaultySys : public Sys {
   int Lstat(const std::string& path, struct stat* st) override;
   int Fstat(int fd, struct stat* st) override;
   int ReadDir(const std::string& path, std::vector<std::string>* names) override;
+  int ScanDir(const std::string& path, const DirVisitor& each) override;
   int OfdLock(int fd, short type) override;
   int Flock(int fd, int op) override;
   int StatVfs(const std::string& path, struct statvfs* st) override;

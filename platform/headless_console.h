@@ -27,6 +27,7 @@ class HeadlessConsole : public Console {
   void StopWhenEmpty() { stop_when_empty_ = true; }
 
   Key Poll(const VScreen& screen) override;
+  Key PollUnshown(const VScreen& screen) override { return Poll(screen); }
   Key Wait(const VScreen& screen) override;
   void Bell() override { ++bells_; }
   void Pause(const VScreen&, int) override {}

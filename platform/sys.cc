@@ -97,6 +97,29 @@ int RealSys::ReadDir(const std::string& path, std::vector<std::string>* names) {
   return errno == 0 ? 0 : -1;
 }
 
+int Sys::ScanDir(const std::string& path, const DirVisitor& each) {
+  std::vector<std::string> names;
+  if (ReadDir(path, &names) != 0) return -1;
+  for (const std::string& n : names) {
+    if (!each(n, DT_UNKNOWN)) break;
+  }
+  return 0;
+}
+
+int RealSys::ScanDir(const std::string& path, const DirVisitor& each) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+  if (!dir) return -1;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir.get());
+    if (!e) break;
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (!each(n, e->d_type)) return 0;
+  }
+  return errno == 0 ? 0 : -1;
+}
+
 int RealSys::OfdLock(int fd, short type) {
   struct flock fl = {};
   fl.l_type = type;

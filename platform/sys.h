@@ -5,7 +5,9 @@
 #include <sys/statvfs.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sk {
@@ -67,6 +69,11 @@ class Sys {
   virtual int Fstat(int fd, struct stat* st) = 0;
   // Names of a directory in directory order, without "." and "..".
   virtual int ReadDir(const std::string& path, std::vector<std::string>* names) = 0;
+  // The same names streamed one at a time with their d_type (DT_UNKNOWN where the file system
+  // does not say), so a large directory is never held whole; `each` returns false to stop.
+  // This form reads the whole list first; the host's own streams it.
+  using DirVisitor = std::function<bool(std::string_view name, unsigned char type)>;
+  virtual int ScanDir(const std::string& path, const DirVisitor& each);
   // fcntl(F_OFD_SETLK) over the whole file: F_WRLCK, F_RDLCK or F_UNLCK; never waits.
   virtual int OfdLock(int fd, short type) = 0;
   virtual int Flock(int fd, int op) = 0;
@@ -106,6 +113,7 @@ class RealSys : public Sys {
   int Lstat(const std::string& path, struct stat* st) override;
   int Fstat(int fd, struct stat* st) override;
   int ReadDir(const std::string& path, std::vector<std::string>* names) override;
+  int ScanDir(const std::string& path, const DirVisitor& each) override;
   int OfdLock(int fd, short type) override;
   int Flock(int fd, int op) override;
   int StatVfs(const std::string& path, struct statvfs* st) override;

@@ -378,6 +378,11 @@ Key TerminalConsole::Poll(const VScreen& screen) {
   return s_->NextKey(screen, false);
 }
 
+Key TerminalConsole::PollUnshown(const VScreen& screen) {
+  if (StopPending()) throw StopRequested();
+  return s_->NextKey(screen, false);
+}
+
 Key TerminalConsole::Wait(const VScreen& screen) {
   if (StopPending()) throw StopRequested();
   s_->Mirror(screen);

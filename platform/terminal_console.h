@@ -20,6 +20,7 @@ class TerminalConsole : public Console {
   void Finish(const VScreen& screen);
 
   Key Poll(const VScreen& screen) override;
+  Key PollUnshown(const VScreen& screen) override;
   Key Wait(const VScreen& screen) override;
   void Bell() override;
   void Pause(const VScreen& screen, int ms) override;

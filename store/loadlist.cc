@@ -66,10 +66,14 @@ void LoadList(Program& p) {
     p.scr.At(4, 52, "  Reading: " + Pad(name, 13));
   }
   s.LoadedBytes = s.Held->ReadAll();
-  // One reading of the directory for the whole list: never a search per line.
-  std::unique_ptr<DirNames> names;
-  if (!s.OrphanSearchMode) names = p.dos.ReadNames(s.CurrentDir);
-  ListReading r = ReadEntries(SplitLines(s.LoadedBytes), names.get(), kMaxRecords);
+  // One pass over the directory for the whole list: never a search per line.
+  NameLookup lookup;
+  if (!s.OrphanSearchMode) {
+    lookup = [&](const std::vector<std::string_view>& fields) {
+      return p.dos.LookupNames(s.CurrentDir, fields);
+    };
+  }
+  ListReading r = ReadEntries(SplitLines(s.LoadedBytes), lookup, kMaxRecords);
   if (r.over_limit) {
     TooLarge(p, r.over_limit);
     return;

@@ -143,9 +143,9 @@ TEST_F(ListLoad, AListTooBigForTextStorageIsRefusedWithCountZero) {
 class OutOfMemorySys : public FaultySys {
  public:
   using FaultySys::FaultySys;
-  int ReadDir(const std::string& path, std::vector<std::string>* names) override {
+  int ScanDir(const std::string& path, const DirVisitor& each) override {
     if (path.size() >= 6 && path.compare(path.size() - 6, 6, "/FILES") == 0) throw std::bad_alloc();
-    return FaultySys::ReadDir(path, names);
+    return FaultySys::ScanDir(path, each);
   }
 };
 

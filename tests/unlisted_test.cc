@@ -93,12 +93,13 @@ TEST(ListedNames, TheFirstTwelveCharactersAndTheListNames) {
   for (const Case& c : cases) {
     std::string line = c.line;
     if (!line.empty() && line[0] != ' ' && line.size() < 13) line.resize(13, ' ');
-    ListedNames listed(cfg, {Entry{line, {}}});
+    ListedNames listed(cfg.ListNames[1], cfg.ListNames[2]);
+    listed.Add(line);
     EXPECT_EQ(listed.Listed(c.name), c.listed) << c.line << " / " << c.name;
   }
   // A list name without an extension: every name without one counts as listed.
   cfg.ListNames[1] = "FILES";
-  ListedNames plain(cfg, {});
+  ListedNames plain(cfg.ListNames[1], cfg.ListNames[2]);
   EXPECT_TRUE(plain.Listed("README"));
   EXPECT_FALSE(plain.Listed("FILES.BBS"));
 }

@@ -70,10 +70,10 @@ bool Contains(const std::string& line, const std::string& needle) {
 
 // Searches the main list of one area; false when the area had to be passed over.
 bool SearchArea(Program& p, const std::string& dir, ListMatch& match) {
-  // Only a plain file of the list's name counts; one reading of the names finds it without
-  // decoding every file of a large area.
-  if (!p.dos.ReadNames(dir)->Lookup(p.cfg.ListNames[1])) return false;
+  // Only a plain file of the list's name counts; the directory is read only when the list is
+  // not there under its exact name.
   std::string path = JoinPath(dir, p.cfg.ListNames[1]);
+  if (!p.dos.FindFile(path)) return false;
   std::unique_ptr<HeldFile> list;
   {
     TrapScope locked(p, TrapKind::kLockedList);
@@ -193,10 +193,16 @@ void LocateString(Program& p) {
   double started = Seconds(p);
 
   ListMatch match;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point shown{};
   for (int area = p.menu.CurrentArea; area >= 1 && area <= p.cfg.AreaCount;
        area = p.menu.CurrentArea) {
-    // The keyboard is looked at once per area: Esc takes effect between lists.
-    if (PollKey(p) == Chr(27)) break;
+    // The keyboard is looked at once per area: Esc takes effect between lists. The moving
+    // cursor is shown at most every 50 ms: painting every area costs more than searching it.
+    Clock::time_point now = Clock::now();
+    bool show = now - shown >= std::chrono::milliseconds(50);
+    if (show) shown = now;
+    if ((show ? p.con.Poll(p.scr) : p.con.PollUnshown(p.scr)) == Chr(27)) break;
     std::string dir = RTrim(p.cfg.Areas[static_cast<size_t>(area)].Path);
     if (CheckDir(p, dir)) {
       SelectDrive(p, dir);

@@ -1,0 +1,52 @@
+// The unlisted files of an area: files in its directory that its list does not name.
+//
+// The area menu's search and the batch commands share one pass over the directory:
+//
+//   ListedNames listed("FILES.BBS", "PFILES.BBS");
+//   listed.AddBytes(list_bytes);  // or Add() for each line already in memory
+//   for (const UnlistedName& u : ScanUnlisted(sys, host_dir, listed, 0)) ...
+//
+// The scan never looks at a file's metadata when the directory already says it is a regular
+// file, so it costs one directory read however large the area; whoever shows a size or a date
+// asks HostEntry (platform/dos.h) for those files only.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/sys.h"
+
+namespace sk {
+
+// The names a list holds: a line lists the name that fills its first 12 characters exactly (a
+// shorter line as if padded with blanks), and the list files themselves (any extension of
+// their base names) never count as unlisted.
+class ListedNames {
+ public:
+  ListedNames(std::string_view main_list, std::string_view private_list);
+  // One line of the list, without its line end.
+  void Add(std::string_view line);
+  // Every line of a list file as read from disk.
+  void AddBytes(std::string_view bytes);
+  // `name` as the program sees it (upper case).
+  bool Listed(std::string_view name) const;
+
+ private:
+  std::unordered_set<std::string> fields_;
+  std::string main_base_, private_base_;
+};
+
+struct UnlistedName {
+  std::string name;       // upper case
+  std::string host_name;  // as it stands on disk
+};
+
+// The unlisted regular files (or links to one) with valid 8.3 names in `host_dir`, in directory
+// order, names equal but for case counting once, at most `limit` (0: all). Throws DosError when
+// the directory cannot be read.
+std::vector<UnlistedName> ScanUnlisted(Sys& sys, const std::string& host_dir,
+                                       const ListedNames& listed, size_t limit);
+
+}  // namespace sk
