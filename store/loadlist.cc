@@ -4,11 +4,11 @@
 
 #include "control/program.h"
 #include "control/sk100.h"
+#include "core/textlines.h"
 #include "screen/areamenu.h"
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/fileinfo.h"
-#include "core/textlines.h"
 
 namespace sk {
 
@@ -83,6 +83,7 @@ void LoadList(Program& p) {
   if (!p.ReloadHeader) {
     p.scr.Color(30, 5);
     p.scr.At(4, 52, "  Reading: " + Pad(name, 13));
+    ShowScreen(p);
   }
   s.LoadedBytes = s.Held->ReadAll();
   std::vector<std::string> lines = SplitLines(s.LoadedBytes);
@@ -145,6 +146,7 @@ void ListActivityBox(Program& p, const char* word) {
   p.scr.At(13, 41, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);
   p.scr.Color(16, 7);
   p.scr.At(13, 30, word);
+  ShowScreen(p);
 }
 
 void ReloadList(Program& p) {
