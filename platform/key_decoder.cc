@@ -131,6 +131,8 @@ std::vector<CapabilityKey> MakeCapabilityKeys() {
       keys.push_back({names.back().c_str(), ScanOf(CursorBlockKey(plain, modifier - 1))});
     }
   }
+  // The linux console names Esc Tab as its back-tab and Esc [ Z only as a second one.
+  keys.push_back({"kcbt2", scan::kShiftTab});
   return keys;
 }
 

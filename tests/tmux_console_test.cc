@@ -141,7 +141,7 @@ TEST_P(ProbeKeys, DecodeToDosCodes) {
   for (const Case& c : cases) ExpectKey(c.send, c.hex, c.want);
   // A sequence nobody knows is dropped whole: the next key is the next thing the program sees.
   tmux_->Hex("1b 5b 39 39 3b 35 7a");
-  ExpectKey("text:a", false, "97");
+  ExpectKey("text:Z", false, "90");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, ProbeKeys,
