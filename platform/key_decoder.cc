@@ -2,7 +2,7 @@
 
 #include <curses.h>
 
-#include <iterator>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -116,9 +116,8 @@ std::vector<CapabilityKey> MakeCapabilityKeys() {
       {"HOM", scan::kHome}, {"END", scan::kEnd}, {"PRV", scan::kPgUp}, {"NXT", scan::kPgDn},
       {"IC", scan::kIns},   {"DC", scan::kDel},
   };
-  static std::vector<std::string> names;
+  static std::deque<std::string> names;  // keeps each name where it is while it grows
   std::vector<CapabilityKey> keys;
-  names.reserve(std::size(kBases) * 6);
   for (const auto& [base, plain] : kBases) {
     for (int modifier = 2; modifier <= 7; ++modifier) {
       std::string name = std::string("k") + base;
