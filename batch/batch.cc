@@ -33,7 +33,7 @@ class Batch {
     };
     std::string error;
     auto drives = ParseDriveMap(var("SKDRIVES"), &error);
-    if (!drives) return Fail("SKDRIVES: " + error);
+    if (!drives) return Fail(error);
     dos_ = Dos::Create(sys_, *drives, cwd, &error);
     if (!dos_) return Fail(error);
     std::string start_drive = std::string(1, dos_->CurrentDrive()) + ":";

@@ -18,9 +18,9 @@
 namespace {
 
 void Usage() {
-  std::printf(
+  std::fputs(
       "Usage: sk100 [/M]\n"
-      "       sk100 --help | --version\n"
+      "       sk100 -h | --help | --version\n"
       "       sk100 check [AREA...]\n"
       "       sk100 add-unlisted [AREA...]\n"
       "Maintains the file areas (FILES.BBS lists) of a bulletin-board system, full screen.\n"
@@ -32,7 +32,7 @@ void Usage() {
       "                (AREA: an area's name or DOS path; none: every area)\n"
       "\n"
       "  /M          monochrome screens (anywhere on the command line, either case)\n"
-      "  --help      show this text and exit\n"
+      "  -h, --help  show this text and exit\n"
       "  --version   show the version and exit\n"
       "\n"
       "Environment:\n"
@@ -41,12 +41,24 @@ void Usage() {
       "  SKPRINTER   printer command (default lp), or absolute path of a file or device\n"
       "  SKESCDELAY  milliseconds before Esc counts as a lone Esc (default 25)\n"
       "  SHELL       shell for D; VISUAL, EDITOR: editor for E when EXEDITOR: is not set\n"
+      "  NO_COLOR    when set and not empty, monochrome screens as with /M\n"
       "\n"
       "Exit status: 0 normal end, 1 fatal error box or no SK100.CNF, 2 bad option,\n"
       "bad SKDRIVES, working directory on no drive, or no usable terminal.\n"
       "check and add-unlisted: 0 nothing to report, 1 something to report, 2 usage or\n"
       "configuration error.\n"
-      "The keys and the configuration file are described in sk100(1).\n");
+      "The keys and the configuration file are described in sk100(1).\n",
+      stdout);
+}
+
+// What --help and --version print must have reached its destination (a full disk, a closed
+// pipe): otherwise the status says so.
+int Printed() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "sk100: cannot write to standard output\n");
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -61,13 +73,13 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
-      return 0;
+      return Printed();
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("Sorrelwick.BBS 1.00\n");
-      return 0;
+      std::fputs("Sorrelwick.BBS 1.00\n", stdout);
+      return Printed();
     }
     // Switches are DOS style (/M); a Unix-style option would otherwise be ignored silently.
     if (argv[i][0] == '-') {
@@ -83,7 +95,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto drives = sk::ParseDriveMap(env.Var("SKDRIVES"), &error);
   if (!drives) {
-    std::fprintf(stderr, "sk100: SKDRIVES: %s\n", error.c_str());
+    std::fprintf(stderr, "sk100: %s\n", error.c_str());
     return 2;
   }
   sk::RealSys sys;

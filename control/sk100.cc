@@ -42,6 +42,8 @@ void StartUp(Program& p) {
   p.StartDrive = GetCurrentDrive(p);
   p.StartDir = GetCurrentDir(p, p.StartDrive);
   if (HasSwitchM(p.env.args)) p.Mono = true;
+  // The common convention: any non-empty NO_COLOR asks for no colours.
+  if (const char* no_color = p.env.Var("NO_COLOR"); no_color && *no_color) p.Mono = true;
   p.out = OutputState{};
   p.menu = MenuState{};
   LoadConfig(p);

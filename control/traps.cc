@@ -2,7 +2,9 @@
 
 #include "control/program.h"
 #include "control/sk100.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/printer.h"
 #include "screen/utils.h"
 
 namespace sk {
@@ -27,13 +29,18 @@ void LockedListMessage(Program& p) {
   ReadKey(p, false, false);
 }
 
-[[noreturn]] void PrintOutputError(Program& p) {
+[[noreturn]] void PrintOutputError(Program& p, const DosError& e) {
   ClearListArea(p);
   ClearRect(p, 11, 33, 14, 51);
   p.scr.Color(14, 4);
   DrawBox(
       p, 10, 31,
       {" ╔═══════════════╗ ", " ║  Print List   ║ ", " ║ Output Error! ║ ", " ╚═══════════════╝ "});
+  // The host printer says why, so the operator knows what to set.
+  if (dynamic_cast<const PrinterFailure*>(&e)) {
+    std::string why = " " + Utf8ToCp437(e.what()).substr(0, 78) + " ";
+    p.scr.At(15, static_cast<int>(80 - why.size()) / 2 + 1, why);
+  }
   ReadKey(p, false, false);
   p.traps.InForce = TrapKind::kDefault;
   // The print command owns its output channel and closes it while unwinding.
@@ -60,7 +67,7 @@ bool Step(Program& p, const std::function<void()>& step) {
         }
         FatalError(p, e.code);
       case TrapKind::kPrintOutput:
-        PrintOutputError(p);
+        PrintOutputError(p, e);
       case TrapKind::kDefault:
         break;
     }

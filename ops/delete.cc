@@ -102,6 +102,7 @@ void DeleteTagged(Program& p) {
   }
   const std::string dir = RTrim(s.CurrentDir);
   ProgressBox(p, files, dir);
+  ShowScreen(p);
   std::unordered_set<std::string> read_only;
   if (files) read_only = ReadOnlyNames(p, dir);
   int not_deleted = 0;
@@ -114,6 +115,7 @@ void DeleteTagged(Program& p) {
           std::string field = Pad(e.Line, 12);
           p.scr.Color(0, 7);
           p.scr.At(12, 42, field);
+          ShowScreen(p);
           Step(p, [&] { p.dos.Delete(PlainFilePath(dir, RTrim(field), read_only)); });
         }
         if (p.traps.FailFlag) {

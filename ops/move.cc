@@ -262,6 +262,7 @@ void MoveTagged(Program& p) {
   ShadowBox(p, 12, 25, 0, 7,
             {" ╔════════════════════════════╗ ", " ║ Moving File:               ║ ",
              " ╚════════════════════════════╝ "});
+  ShowScreen(p);
 
   const bool same_dir = DirKey(p, target) == DirKey(p, source);
   const bool same_drive = Letter(source) == Letter(target);
@@ -284,6 +285,7 @@ void MoveTagged(Program& p) {
         const std::string field = Pad(e.Line, 12);
         p.scr.Color(0, 7);
         p.scr.At(13, 42, field);
+        ShowScreen(p);
         const std::string name = RTrim(field);
         const bool has_file = !same_dir && !e.Rec.IsComment() && !e.Rec.IsMissing();
         const std::string from = JoinPath(source, name);

@@ -29,10 +29,8 @@ std::string Two(int v) {
 std::string FoundText(const DosEntry& e) {
   EntryInfo info;
   DecodeEntry(e, info);
-  std::string size = std::to_string(info.Size);
-  if (size.size() > 8) size = size.substr(size.size() - 8);
-  return Pad(e.name, 12) + "  " + std::string(8 - size.size(), ' ') + size + "  " +
-         Two(info.Month) + "-" + Two(info.Day) + "-" + Two(info.Year);
+  return Pad(e.name, 12) + "  " + FmtInt(info.Size, 8) + "  " + Two(info.Month) + "-" +
+         Two(info.Day) + "-" + Two(info.Year);
 }
 
 void PrivateNotice(Program& p) {

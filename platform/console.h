@@ -21,11 +21,14 @@ class Console {
   virtual Key PollUnshown(const VScreen& screen) = 0;
   // Shows the screen, then waits for a key.
   virtual Key Wait(const VScreen& screen) = 0;
+  // Shows the screen now, without looking at the keyboard (before slow work).
+  virtual void Show(const VScreen& screen) = 0;
   // The tone.
   virtual void Bell() = 0;
   // A short pause with the screen shown (signs that flash briefly).
   virtual void Pause(const VScreen& screen, int ms) = 0;
-  // Leaves screen mode so a child program owns the terminal; Resume comes back and repaints.
+  // Leaves screen mode so a child program owns the terminal, cleared in light grey on black;
+  // Resume comes back and repaints.
   virtual void Suspend() = 0;
   virtual void Resume(const VScreen& screen) = 0;
 };

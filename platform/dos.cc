@@ -273,7 +273,14 @@ class DosImpl : public Dos {
     if (sys_.Lstat(hf, &st) != 0) host::Fail(sys_, errno, hf);
     // The target resolved without regard to case, so any existing spelling is found here.
     if (sys_.Lstat(ht, &st) == 0) throw DosError(58, ht + ": already exists");
-    host::RenameNoReplace(sys_, hf, ht);
+    try {
+      host::RenameNoReplace(sys_, hf, ht);
+    } catch (const DosError& e) {
+      // One drive letter can span host file systems (a mount point inside an area, or a link
+      // to one): the file then moves as across drives, by a verified copy.
+      if (e.code != 74) throw;
+      MoveAcrossHost(sys_, hf, ht);
+    }
   }
 
   void MoveAcrossDrives(std::string_view from, std::string_view to) override {

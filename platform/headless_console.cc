@@ -10,7 +10,8 @@ void HeadlessConsole::TypeAhead(std::string_view script) {
   for (auto& k : ParseKeys(script)) keys_.push_back({k, true});
 }
 
-Key HeadlessConsole::Poll(const VScreen&) {
+Key HeadlessConsole::Poll(const VScreen& screen) {
+  shown_ = screen;
   if (keys_.empty() || !keys_.front().ahead) return {};
   Key k = keys_.front().key;
   keys_.pop_front();
@@ -18,6 +19,7 @@ Key HeadlessConsole::Poll(const VScreen&) {
 }
 
 Key HeadlessConsole::Wait(const VScreen& screen) {
+  shown_ = screen;
   if (keys_.empty()) {
     if (stop_when_empty_) throw StopRequested();
     throw ScriptExhausted("key script ran out; screen row 25: " + screen.RowText(25));

@@ -23,14 +23,17 @@ class HeadlessConsole : public Console {
   size_t pending() const { return keys_.size(); }
   int bells() const { return bells_; }
   int suspends() const { return suspends_; }
+  // The screen as a terminal would show it: as it was at the last show, poll, wait or pause.
+  const VScreen& shown() const { return shown_; }
   // When set, the next wait (after the script ran out) reports a stop signal instead of failing.
   void StopWhenEmpty() { stop_when_empty_ = true; }
 
   Key Poll(const VScreen& screen) override;
   Key PollUnshown(const VScreen& screen) override { return Poll(screen); }
   Key Wait(const VScreen& screen) override;
+  void Show(const VScreen& screen) override { shown_ = screen; }
   void Bell() override { ++bells_; }
-  void Pause(const VScreen&, int) override {}
+  void Pause(const VScreen& screen, int) override { shown_ = screen; }
   void Suspend() override { ++suspends_; }
   void Resume(const VScreen&) override {}
 
@@ -40,6 +43,7 @@ class HeadlessConsole : public Console {
     bool ahead;
   };
   std::deque<Pending> keys_;
+  VScreen shown_;
   int bells_ = 0;
   int suspends_ = 0;
   bool stop_when_empty_ = false;

@@ -18,7 +18,8 @@ std::string HostWorkingDir() {
 
 std::map<std::string, std::string> HostVars() {
   std::map<std::string, std::string> vars;
-  for (const char* name : {"SKCNF", "SKDRIVES", "SKPRINTER", "SHELL", "VISUAL", "EDITOR", "HOME"}) {
+  for (const char* name :
+       {"SKCNF", "SKDRIVES", "SKPRINTER", "SHELL", "VISUAL", "EDITOR", "HOME", "NO_COLOR"}) {
     if (const char* v = std::getenv(name)) vars[name] = v;
   }
   return vars;

@@ -112,13 +112,26 @@ TEST(KeyDecoder, EscapeSequencesOfReads) {
       {"Alt-q and Alt-m", {Ch(27), Ch('q'), Ch(27), Ch('m')}, {Ext(16), Ext(scan::kAltM)}},
       {"Esc then digit", {Ch(27), Ch('1')}, {Chr(27), Chr('1')}},
       {"Esc Esc", {Ch(27), Ch(27), kNothing}, {Chr(27), Chr(27)}},
-      {"Esc then a key code", {Ch(27), Code(KEY_UP)}, {Chr(27), Ext(scan::kUp)}},
+      // Esc before a function or cursor key is how some terminals send Alt with it.
+      {"Esc then a key code", {Ch(27), Code(KEY_UP)}, {Ext(152)}},
+      {"Esc then F2", {Ch(27), Code(KEY_F(2))}, {Ext(scan::kAltF1 + 1)}},
+      {"Esc then Shift-Tab", {Ch(27), Code(KEY_BTAB)}, {Ext(scan::kShiftTab)}},
       {"Esc then Enter", {Ch(27), Ch(13)}, {Chr(27), Chr(13)}},
       {"Esc then é", {Ch(27), Ch(0xE9)}, {Chr(27), Chr(0x82)}},
-      // An unbound sequence arrives as characters: Esc stands alone, the rest is typed text.
+      // A sequence the terminal description lacks arrives as characters and is decoded here.
       {"unbound ESC[1;5D",
        {Ch(27), Ch('['), Ch('1'), Ch(';'), Ch('5'), Ch('D')},
-       {Chr(27), Chr('['), Chr('1'), Chr(';'), Chr('5'), Chr('D')}},
+       {Ext(scan::kCtrlLeft)}},
+      // One nobody knows is dropped whole: never Esc, never text.
+      {"unknown ESC[99;5z",
+       {Ch(27), Ch('['), Ch('9'), Ch('9'), Ch(';'), Ch('5'), Ch('z'), Ch('a')},
+       {Chr('a')}},
+      {"Esc [ cut short", {Ch(27), Ch('['), kNothing, Ch('a')}, {Chr('a')}},
+      {"Esc [ broken off by a key", {Ch(27), Ch('['), Ch('1'), Code(KEY_UP)}, {Ext(scan::kUp)}},
+      {"Alt-O alone", {Ch(27), Ch('O'), kNothing}, {Ext(24)}},
+      {"Alt-O then text", {Ch(27), Ch('O'), Ch(' ')}, {Ext(24), Chr(' ')}},
+      {"SS3 F1", {Ch(27), Ch('O'), Ch('P')}, {Ext(scan::kF1)}},
+      {"SS3 Shift-F1, old xterm", {Ch(27), Ch('O'), Ch('2'), Ch('P')}, {Ext(84)}},
       {"letter after a finished Alt key", {Ch(27), Ch('x'), Ch('x')}, {Ext(45), Chr('x')}},
   };
   for (const Case& c : cases) {
@@ -127,14 +140,71 @@ TEST(KeyDecoder, EscapeSequencesOfReads) {
   }
 }
 
-TEST(KeyDecoder, EscAsksForOneMoreRead) {
+TEST(KeyDecoder, EscAsksForOneMoreReadAndASequenceWaitsForItsRest) {
   KeyDecoder d;
   Decoded r = d.Feed(Ch(27));
   EXPECT_TRUE(r.need_next);
+  EXPECT_FALSE(r.in_sequence);
   EXPECT_TRUE(r.key.empty());
-  r = d.Feed(Ch('['));
+  r = d.Feed(Ch('1'));
   EXPECT_EQ(r.key, Chr(27));
   EXPECT_TRUE(r.push_back);
+  d.Feed(Ch(27));
+  r = d.Feed(Ch('['));
+  EXPECT_TRUE(r.need_next);
+  EXPECT_TRUE(r.in_sequence);
+  EXPECT_FALSE(r.push_back);
+}
+
+// The xterm forms with modifiers, as screen and linux terminals pass them on undecoded.
+TEST(KeyDecoder, XtermModifierForms) {
+  struct Case {
+    std::string bytes;
+    Key want;
+  } cases[] = {
+      {"\x1b[1;2P", Ext(84)},
+      {"\x1b[1;5P", Ext(94)},
+      {"\x1b[1;2R", Ext(86)},
+      {"\x1b[1;3P", Ext(scan::kAltF1)},
+      {"\x1b[1;6P", Ext(94)},
+      {"\x1b[1;7P", Ext(scan::kAltF1)},
+      {"\x1b[15;2~", Ext(88)},
+      {"\x1b[21;5~", Ext(103)},
+      {"\x1b[23;2~", Ext(135)},
+      {"\x1b[24;5~", Ext(138)},
+      {"\x1b[24;3~", Ext(scan::kAltF12)},
+      {"\x1b[15~", Ext(63)},
+      {"\x1b[24~", Ext(scan::kF12)},
+      {"\x1bOP", Ext(scan::kF1)},
+      {"\x1bOS", Ext(62)},
+      {"\x1b[1;2A", Ext(scan::kUp)},
+      {"\x1b[1;5A", Ext(141)},
+      {"\x1b[1;3A", Ext(152)},
+      {"\x1b[1;5B", Ext(145)},
+      {"\x1b[1;5D", Ext(scan::kCtrlLeft)},
+      {"\x1b[1;3C", Ext(157)},
+      {"\x1b[1;2H", Ext(scan::kHome)},
+      {"\x1b[1;5F", Ext(scan::kCtrlEnd)},
+      {"\x1b[5;5~", Ext(scan::kCtrlPgUp)},
+      {"\x1b[6;3~", Ext(161)},
+      {"\x1b[2;5~", Ext(146)},
+      {"\x1b[3;2~", Ext(scan::kDel)},
+      {"\x1b[3;3~", Ext(163)},
+      {"\x1b[A", Ext(scan::kUp)},
+      {"\x1bOD", Ext(scan::kLeft)},
+      {"\x1b[Z", Ext(scan::kShiftTab)},
+      {"\x1b[4~", Ext(scan::kEnd)},
+      {"\x1b[M", Key{}},
+      {"\x1b[16~", Key{}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TermInput> reads;
+    for (unsigned char ch : c.bytes) reads.push_back(Ch(ch));
+    KeyDecoder d;
+    std::vector<Key> want;
+    if (!c.want.empty()) want.push_back(c.want);
+    EXPECT_EQ(FeedAll(d, reads), want) << c.bytes.substr(1);
+  }
 }
 
 // The bytes each fallback sequence is bound to must come back as the DOS key they stand for.

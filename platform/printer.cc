@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/errors.h"
 
@@ -21,6 +22,33 @@ namespace {
 
 // A printer that stops or fails while printing: device fault.
 constexpr int kDeviceFault = 25;
+
+constexpr char kWhatToDo[] = ": set SKPRINTER, or print to a file with Alt-P";
+
+// The program a command line starts: its first word.
+std::string CommandName(const std::string& command) {
+  size_t start = command.find_first_not_of(" \t");
+  if (start == std::string::npos) return command;
+  size_t end = command.find_first_of(" \t", start);
+  return command.substr(start, end == std::string::npos ? end : end - start);
+}
+
+// Why a printer command that ended with this wait status did not print.
+PrinterFailure CommandFailure(const std::string& name, int status, bool quit_early) {
+  std::string why;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+    why = name + ": not found" + kWhatToDo;
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
+    why = name + ": cannot be run" + kWhatToDo;
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    why = name + ": failed with exit status " + std::to_string(WEXITSTATUS(status));
+  } else if (WIFSIGNALED(status)) {
+    why = name + ": ended by signal " + std::to_string(WTERMSIG(status));
+  } else {
+    why = name + (quit_early ? ": stopped reading the report" : ": failed");
+  }
+  return PrinterFailure(kDeviceFault, why);
+}
 
 // 0, or the errno of the write that failed.
 int WriteAll(int fd, std::string_view bytes) {
@@ -37,28 +65,32 @@ int WriteAll(int fd, std::string_view bytes) {
 
 class FileJob : public PrintJob {
  public:
-  explicit FileJob(int fd) : fd_(fd) {}
+  FileJob(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~FileJob() override {
     if (fd_ >= 0) ::close(fd_);
   }
   void Write(std::string_view bytes) override {
-    if (int err = WriteAll(fd_, bytes)) ThrowErrno(err, "printer");
+    if (int err = WriteAll(fd_, bytes)) Fail(err);
   }
   void Close() override {
     int fd = fd_;
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0) ThrowErrno(errno, "printer");
+    if (fd >= 0 && ::close(fd) != 0) Fail(errno);
   }
 
  private:
+  [[noreturn]] void Fail(int err) {
+    throw PrinterFailure(ErrnoToCode(err), path_ + ": " + std::strerror(err));
+  }
   int fd_;
+  std::string path_;
 };
 
 // A pipe to a printer command. A command that quit early must not end the program through
 // SIGPIPE: the signal is held back while writing and a pending one is taken away.
 class CommandJob : public PrintJob {
  public:
-  CommandJob(pid_t pid, int fd) : pid_(pid), fd_(fd) {}
+  CommandJob(pid_t pid, int fd, std::string name) : pid_(pid), fd_(fd), name_(std::move(name)) {}
   ~CommandJob() override {
     if (fd_ >= 0) ::close(fd_);
     Reap();
@@ -78,8 +110,13 @@ class CommandJob : public PrintJob {
       }
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (err == EPIPE) throw DosError(kDeviceFault, "printer command quit");
-    if (err != 0) ThrowErrno(err, "printer");
+    if (err == EPIPE) {
+      // The command is gone: how it ended says why.
+      ::close(fd_);
+      fd_ = -1;
+      throw CommandFailure(name_, Reap(), true);
+    }
+    if (err != 0) throw PrinterFailure(ErrnoToCode(err), name_ + ": " + std::strerror(err));
   }
 
   void Close() override {
@@ -88,7 +125,7 @@ class CommandJob : public PrintJob {
     bool closed = fd < 0 || ::close(fd) == 0;
     int status = Reap();
     if (!closed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      throw DosError(kDeviceFault, "printer command failed");
+      throw CommandFailure(name_, status, false);
     }
   }
 
@@ -108,22 +145,29 @@ class CommandJob : public PrintJob {
 
   pid_t pid_;
   int fd_;
+  std::string name_;
 };
 
 std::unique_ptr<PrintJob> OpenFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) ThrowErrno(errno, path);
+  if (fd < 0) {
+    int err = errno;
+    throw PrinterFailure(ErrnoToCode(err), path + ": " + std::strerror(err));
+  }
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    throw DosError(75, path + ": is a directory");
+    throw PrinterFailure(75, path + ": is a directory");
   }
-  return std::make_unique<FileJob>(fd);
+  return std::make_unique<FileJob>(fd, path);
 }
 
 std::unique_ptr<PrintJob> StartCommand(const std::string& command) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) ThrowErrno(errno, "pipe");
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    int err = errno;
+    throw PrinterFailure(ErrnoToCode(err), CommandName(command) + ": " + std::strerror(err));
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
@@ -148,9 +192,10 @@ std::unique_ptr<PrintJob> StartCommand(const std::string& command) {
   ::close(fds[0]);
   if (rc != 0) {
     ::close(fds[1]);
-    throw DosError(kDeviceFault, "printer command cannot start");
+    throw PrinterFailure(kDeviceFault,
+                         CommandName(command) + ": cannot start: " + std::strerror(rc));
   }
-  return std::make_unique<CommandJob>(pid, fds[1]);
+  return std::make_unique<CommandJob>(pid, fds[1], CommandName(command));
 }
 
 bool IsExecutableFile(const std::string& path) {

@@ -6,7 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace sk {
+
+// A failure of the host printer, with the reason an operator can act on, naming the command
+// or file ("lp: not found: set SKPRINTER, or print to a file with Alt-P").
+struct PrinterFailure : DosError {
+  PrinterFailure(int c, const std::string& reason) : DosError(c, reason) {}
+};
 
 // One report on its way to the printer. Destroying an open job closes it without reporting.
 class PrintJob {

@@ -100,6 +100,7 @@ struct TerminalConsole::State {
   SCREEN* term = nullptr;
   WINDOW* pad = nullptr;
   KeyDecoder decoder;
+  int esc_delay = kDefaultEscDelay;
   Palette palette = Palette::kMono;
   bool shapes = false;
   bool active = false;    // screen mode, not suspended
@@ -137,11 +138,19 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start() {
   struct termios shell_modes;
   bool have_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
 
+  const char* t = std::getenv("TERM");
+  std::string term_name = t && *t ? t : "(unset)";
   auto s = std::make_unique<State>();
   s->term = newterm(nullptr, stdout, stdin);
-  if (!s->term) {
-    const char* t = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type ") + (t ? t : "(unset)"));
+  if (!s->term) throw std::runtime_error("cannot use the terminal type " + term_name);
+  // A full screen needs cursor addressing; without it (dumb, a printing terminal) the screen
+  // would be an unreadable stream, so refuse it before anything is drawn.
+  const char* cup = tigetstr("cup");
+  if (!cup || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(s->term);
+    throw std::runtime_error("the terminal type " + term_name +
+                             " cannot place the cursor: set TERM to the terminal in use");
   }
   s->Setup();
 
@@ -169,7 +178,8 @@ void TerminalConsole::State::Setup() {
   raw();
   noecho();
   nonl();
-  set_escdelay(EscDelayFromEnv());
+  esc_delay = EscDelayFromEnv();
+  set_escdelay(esc_delay);
   pad = newpad(VScreen::kRows, VScreen::kCols);
   keypad(pad, TRUE);
   keypad(stdscr, TRUE);
@@ -327,7 +337,8 @@ Key TerminalConsole::State::NextKey(const VScreen& screen, bool block) {
     }
     Decoded d = decoder.Feed(in);
     while (d.need_next) {
-      TermInput next = Read(0);
+      // The rest of a sequence is normally there already; over a slow link it may lag.
+      TermInput next = Read(d.in_sequence ? esc_delay : 0);
       d = decoder.Feed(next);
       if (d.push_back) Unread(next);
     }
@@ -389,6 +400,10 @@ Key TerminalConsole::Wait(const VScreen& screen) {
   return s_->NextKey(screen, true);
 }
 
+void TerminalConsole::Show(const VScreen& screen) {
+  s_->Mirror(screen);
+}
+
 void TerminalConsole::Bell() {
   beep();
 }
@@ -405,6 +420,19 @@ void TerminalConsole::Suspend() {
   Emit(kMetaOff);
   def_prog_mode();
   endwin();
+  // The child starts on a clear screen in light grey on black, as the program left its own
+  // screen, not below what the terminal showed before the program started.
+  std::string clear = Cap("sgr0", "\x1b[m");
+  if (s_->palette != Palette::kMono) {
+    const char* fg = tigetstr(const_cast<char*>("setaf"));
+    const char* bg = tigetstr(const_cast<char*>("setab"));
+    if (fg && fg != reinterpret_cast<char*>(-1) && bg && bg != reinterpret_cast<char*>(-1)) {
+      clear += tiparm(fg, COLOR_WHITE);
+      clear += tiparm(bg, COLOR_BLACK);
+    }
+  }
+  clear += Cap("clear", "\x1b[H\x1b[2J");
+  Emit(clear);
   s_->active = false;
 }
 

@@ -22,6 +22,7 @@ class TerminalConsole : public Console {
   Key Poll(const VScreen& screen) override;
   Key PollUnshown(const VScreen& screen) override;
   Key Wait(const VScreen& screen) override;
+  void Show(const VScreen& screen) override;
   void Bell() override;
   void Pause(const VScreen& screen, int ms) override;
   void Suspend() override;

@@ -12,6 +12,10 @@ std::string PollKey(Program& p) {
   return p.con.Poll(p.scr);
 }
 
+void ShowScreen(Program& p) {
+  p.con.Show(p.scr);
+}
+
 void ReadKey(Program& p, bool store, bool upcase) {
   while (!p.con.Poll(p.scr).empty()) {
   }

@@ -14,6 +14,9 @@ struct Program;
 void ReadKey(Program& p, bool store, bool upcase);
 // Reads the keyboard without waiting; an empty key when nothing waits.
 std::string PollKey(Program& p);
+// Puts what is drawn on the terminal now: a text announcing slow disk work must show before
+// the work starts, not at the next key.
+void ShowScreen(Program& p);
 // Blanks a rectangle in black on black (box shadows).
 void ClearRect(Program& p, int top, int left, int bottom, int right);
 // Blanks rows 5 to 24.

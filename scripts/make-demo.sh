@@ -20,7 +20,7 @@ file "$c/BBS/FILES/UTILS/QEDIT3.ZIP" 151204 "1995-11-23 18:10"
 file "$c/BBS/FILES/UTILS/SCAN112.ZIP" 401120 "2003-05-07 08:00"
 file "$c/BBS/FILES/UTILS/NEWTOOL.ZIP" 12345 "2005-12-31 23:59"
 crlf > "$c/BBS/FILES/UTILS/FILES.BBS" <<'L'
-==================== Utilities for the discerning sysop ====================
+ =================== Utilities for the discerning sysop ====================
 PKZ204G.EXE  [12] The archiver everybody needs, version 2.04g
 LIST90.ZIP   [07] File viewer with search and hex display
 QEDIT3.ZIP   [03] Fast programmer's editor, shareware
@@ -80,7 +80,7 @@ L
 
 # CD-ROM areas on drive D:.
 for i in $(seq 1 30); do file "$d/CDROM/DOCS/DOC$i.TXT" $((i * 1000)) "1996-01-$(printf %02d $(( (i % 28) + 1 ))) 12:00"; done
-{ echo "Documents from the Sorrelwick CD, volume 1"; echo ""
+{ echo " Documents from the Sorrelwick CD, volume 1"; echo ""
   for i in $(seq 1 30); do printf '%-12s [%02d] Document number %d of the collection\n' "DOC$i.TXT" $((i % 17)) "$i"; done; } | crlf > "$d/CDROM/DOCS/FILES.BBS"
 file "$d/CDROM/PICS/SUNSET.GIF" 88000 "1995-06-21 19:00"
 crlf > "$d/CDROM/PICS/FILES.BBS" <<'L'

@@ -64,6 +64,7 @@ void LoadList(Program& p) {
   if (!p.ReloadHeader) {
     p.scr.Color(30, 5);
     p.scr.At(4, 52, "  Reading: " + Pad(name, 13));
+    ShowScreen(p);
   }
   s.LoadedBytes = s.Held->ReadAll();
   // One pass over the directory for the whole list: never a search per line.
@@ -104,6 +105,7 @@ void ListActivityBox(Program& p, const char* word) {
   p.scr.At(13, 41, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);
   p.scr.Color(16, 7);
   p.scr.At(13, 30, word);
+  ShowScreen(p);
 }
 
 void ReloadList(Program& p) {

@@ -66,6 +66,25 @@ TEST(MainScreen, MonochromeFromSwitchAndAltM) {
   EXPECT_EQ(f.Color(2, 62), std::make_pair(4, 0));
 }
 
+TEST(MainScreen, NoColorSetAndNotEmptyStartsInMonochrome) {
+  struct Case {
+    const char* value;  // null: unset
+    const char* keys;
+    bool mono;
+  };
+  const Case cases[] = {
+      {"1", "", true}, {"no", "", true}, {"", "", false}, {nullptr, "", false}, {"1", "A-M", false},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.Config({"C:\\BBS"});
+    if (c.value) f.vars["NO_COLOR"] = c.value;
+    ASSERT_TRUE(f.Show(c.keys)) << f.Dump();
+    EXPECT_EQ(f.program().Mono, c.mono) << (c.value ? c.value : "unset") << " " << c.keys;
+    EXPECT_EQ(f.Color(2, 5), c.mono ? std::make_pair(7, 0) : std::make_pair(14, 6));
+  }
+}
+
 TEST(MainScreen, WithoutAreasTheCursorCellStillShows) {
   Fixture f;
   f.Config({"RECORDLEN: 100"});

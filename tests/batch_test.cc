@@ -77,6 +77,7 @@ TEST_F(Batch, UsageAndConfigurationErrorsExitWithTwo) {
     if (!c.env_drives.empty()) vars["SKDRIVES"] = c.env_drives;
     EXPECT_EQ(Run(c.args), 2) << c.message;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("SKDRIVES: SKDRIVES"), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
   SetUp();

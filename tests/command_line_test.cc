@@ -33,6 +33,10 @@ TEST(CommandLine, VersionHelpAndStartUpErrors) {
   const Case cases[] = {
       {SK_BINARY " --version", 0, "Sorrelwick.BBS 1.00\n"},
       {SK_BINARY " --help", 0, "Usage: sk100"},
+      {SK_BINARY " -h", 0, "Usage: sk100"},
+      // Text that could not be written is a failure, not a success.
+      {"(" SK_BINARY " --help >/dev/full)", 1, "sk100: cannot write to standard output"},
+      {"(" SK_BINARY " --version >/dev/full)", 1, "sk100: cannot write to standard output"},
       {"SKDRIVES='C=relative/path' " SK_BINARY, 2, "sk100: SKDRIVES:"},
       {"SKDRIVES='C=/;C=/tmp' " SK_BINARY, 2, "sk100: SKDRIVES:"},
       {"SKDRIVES='CC=/' " SK_BINARY, 2, "sk100: SKDRIVES:"},
@@ -44,6 +48,7 @@ TEST(CommandLine, VersionHelpAndStartUpErrors) {
     Outcome o = RunShell(c.command);
     EXPECT_EQ(o.status, c.status) << c.command << "\n" << o.output;
     EXPECT_NE(o.output.find(c.says), std::string::npos) << c.command << "\n" << o.output;
+    EXPECT_EQ(o.output.find("SKDRIVES: SKDRIVES"), std::string::npos) << o.output;
     EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n') <= 1 || c.status == 0, true)
         << "one line on standard error: " << o.output;
   }

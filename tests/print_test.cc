@@ -286,6 +286,53 @@ TEST_F(HostPrinterTest, FailuresAreErrorsNotCrashes) {
   }
 }
 
+TEST_F(HostPrinterTest, FailuresSayWhyNamingTheCommand) {
+  f.Mkdir("C:\\ADIR");
+  struct Case {
+    std::string setting, why;
+  };
+  const Case cases[] = {
+      {"", "lp: not found: set SKPRINTER, or print to a file with Alt-P"},
+      {"no-such-printer-command-sk100 -d x",
+       "no-such-printer-command-sk100: not found: set SKPRINTER, or print to a file with Alt-P"},
+      {"false", "false: failed with exit status 1"},
+      {"exit 3; cat", "exit: failed with exit status 3"},
+      {"kill -9 $$", "kill: ended by signal 9"},
+      {Path("c/ADIR"), Path("c/ADIR") + ": Is a directory"},
+      {Path("missing/dir/printer.out"),
+       Path("missing/dir/printer.out") + ": No such file or directory"},
+  };
+  std::string big(1 << 20, 'x');
+  for (const auto& c : cases) {
+    // Without lp on the path, the default command is not found either.
+    if (c.setting.empty() && std::system("command -v lp >/dev/null 2>&1") == 0) continue;
+    auto port = MakeHostPrinter(c.setting.c_str());
+    try {
+      auto job = port->Open();
+      job->Write(big);
+      job->Close();
+      ADD_FAILURE() << c.setting << " printed";
+    } catch (const PrinterFailure& e) {
+      EXPECT_EQ(std::string(e.what()), c.why) << c.setting;
+    }
+  }
+}
+
+TEST_F(HostPrinterTest, TheReasonStandsUnderTheBox) {
+  f.Config({"C:\\FILES"});
+  f.Write("C:\\FILES\\SMALL.ZIP", "twelve bytes");
+  f.List(kList, {"SMALL.ZIP    [00] small"});
+  auto port = MakeHostPrinter("nolp-sk100");
+  f.Start("Enter P Y");
+  f.program().printer = port.get();
+  ASSERT_TRUE(f.RunUntilWait());
+  EXPECT_EQ(f.Text(12, 31, 19), " ║ Output Error! ║ ");
+  // Centred under the box's shadow.
+  EXPECT_EQ(f.Text(15, 6, 69),
+            " nolp-sk100: not found: set SKPRINTER, or print to a file with Alt-P ");
+  EXPECT_EQ(f.Color(15, 7), std::make_pair(14, 4));
+}
+
 TEST_F(HostPrinterTest, TheProgramPrintsThroughIt) {
   f.Config({"C:\\FILES"});
   f.Write("C:\\FILES\\SMALL.ZIP", "twelve bytes", Stamp{2005, 12, 31});

@@ -111,6 +111,67 @@ TEST(TerminalStop, SigtermSavesAModifiedListFirst) {
   EXPECT_EQ(f.Read("C:\\FILES\\FILES.BBS"), " \r\n first comment\r\n");
 }
 
+// With screen's terminal descriptions (twelve function keys only) the modified function keys
+// arrive undecoded; they must not read as Esc, which leaves the list or ends the program.
+TEST(TerminalKeys, ModifiedFunctionKeysAreNeverEscUnderScreen) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"screen-256color", "screen"}) {
+    Fixture f;
+    f.Mkdir("C:\\FILES");
+    f.Write("C:\\FILES\\HELLO.ZIP", "hello");
+    f.List("C:\\FILES\\FILES.BBS", {"HELLO.ZIP    [00] greetings"});
+    f.Config({"C:\\FILES"});
+    TmuxSession::Options options;
+    options.term = term;
+    TmuxSession t(Command(f, ""), options);
+    ASSERT_TRUE(t.WaitFor("│Home/End│")) << term << "\n" << t.Screen();
+    t.Keys("S-F1 C-F1 S-F3");
+    t.Hex("1b 5b 31 3b 35 50");
+    t.Keys("Enter");
+    ASSERT_TRUE(t.WaitFor("HELLO.ZIP          5")) << term << "\n" << t.Screen();
+    t.Keys("S-F1 C-F1 S-F3 C-F2");
+    // The browser is still there to take the next key: a tag.
+    t.Keys("Space");
+    ASSERT_TRUE(t.WaitFor("  1/")) << term << "\n" << t.Screen();
+    EXPECT_EQ(t.Screen().find("EXIT"), std::string::npos) << term << "\n" << t.Screen();
+  }
+}
+
+// A terminal that cannot place the cursor would draw a stream of text, not a screen.
+TEST(TerminalStart, ATerminalWithoutCursorAddressingIsRefused) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession t("sh -c 'TERM=dumb SKDRIVES= " SK_BINARY "; echo \"EXIT $?\"; exec sleep 60'");
+  ASSERT_TRUE(t.WaitFor("EXIT 2")) << t.Screen();
+  EXPECT_NE(t.Screen().find("sk100: the terminal type dumb cannot place the cursor"),
+            std::string::npos)
+      << t.Screen();
+}
+
+// An outside program starts on a cleared screen with its command line on row 2, not below
+// whatever the terminal showed before the program started.
+TEST(TerminalChild, TheShellStartsOnAClearedScreen) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  Fixture f;
+  f.Mkdir("C:\\FILES");
+  f.Config({"C:\\FILES"});
+  std::string command = Command(f, "");
+  // Something on the terminal before the program starts.
+  command.replace(command.find("sh -c '") + 7, 0, "echo LEFT-BEFORE-START; ");
+  TmuxSession t("env SHELL=/bin/sh PS1=PROMPT\\$ " + command);
+  ASSERT_TRUE(t.WaitFor("│Home/End│")) << t.Screen();
+  t.Keys("d");
+  ASSERT_TRUE(t.WaitFor("PROMPT$")) << t.Screen();
+  EXPECT_EQ(t.Row(1), "");
+  EXPECT_EQ(t.Row(2), "Type  EXIT  to return to SK100");
+  EXPECT_EQ(t.Row(3).rfind("PROMPT$", 0), 0u) << t.Screen();
+  EXPECT_EQ(t.Screen().find("LEFT-BEFORE-START"), std::string::npos) << t.Screen();
+  t.Text("exit");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("│Home/End│")) << t.Screen();
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("EXIT 0")) << t.Screen();
+}
+
 TEST(TerminalStart, BadDriveMapIsAClearErrorBeforeTheScreen) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession t("sh -c 'SKDRIVES=\"C=relative\" " SK_BINARY "; echo \"EXIT $?\"; exec sleep 60'");

@@ -120,12 +120,33 @@ TEST_P(ProbeKeys, DecodeToDosCodes) {
       {"1b 5b 41", true, "0 72"},
       {"7f", true, "8"},
       {"08", true, "8"},
+      // Modified function and cursor keys, which some terminal descriptions lack.
+      {"S-F1", false, "0 84"},
+      {"C-F1", false, "0 94"},
+      {"S-F3", false, "0 86"},
+      {"S-F10", false, "0 93"},
+      {"C-F12", false, "0 138"},
+      {"1b 5b 31 3b 32 50", true, "0 84"},
+      {"1b 5b 31 3b 35 50", true, "0 94"},
+      {"1b 5b 31 3b 32 52", true, "0 86"},
+      {"1b 5b 32 34 3b 32 7e", true, "0 136"},
+      {"1b 5b 31 3b 35 41", true, "0 141"},
+      {"1b 5b 31 3b 33 42", true, "0 160"},
+      {"1b 5b 31 3b 32 44", true, "0 75"},
+      {"1b 5b 33 3b 35 7e", true, "0 147"},
+      {"1b 5b 36 3b 32 7e", true, "0 81"},
+      {"1b 4f 50", true, "0 59"},
+      {"1b 5b 31 35 7e", true, "0 63"},
   };
   for (const Case& c : cases) ExpectKey(c.send, c.hex, c.want);
+  // A sequence nobody knows is dropped whole: the next key is the next thing the program sees.
+  tmux_->Hex("1b 5b 39 39 3b 35 7a");
+  ExpectKey("text:Z", false, "90");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, ProbeKeys,
-                         ::testing::Values("tmux-256color", "screen-256color", "xterm-256color"),
+                         ::testing::Values("tmux-256color", "screen-256color", "xterm-256color",
+                                           "screen", "linux"),
                          [](const auto& term) {
                            std::string n = term.param;
                            for (char& ch : n)

@@ -160,8 +160,8 @@ TEST_F(Unlisted, FoundBoxEntriesAndColours) {
   std::vector<std::string> rows = {f.Text(14, 22, 40), f.Text(15, 22, 40)};
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows[0], BoxRow("A.ZIP", "1234", "12-31-99"));
-  // Nine digits keep their last eight.
-  EXPECT_EQ(rows[1].substr(0, 28), BoxRow("BIG.DAT", "23456789", "").substr(0, 28));
+  // Nine digits in eight places: the browser's rule, a unit and never a wrong number.
+  EXPECT_EQ(rows[1].substr(0, 28), BoxRow("BIG.DAT", "123456K", "").substr(0, 28));
   EXPECT_EQ(f.Text(16, 22, 40), " ╚═══════[ Unlisted   Files ]═══════╝   ");
   EXPECT_EQ(f.Text(17, 24, 38), std::string(38, ' '));
   EXPECT_EQ(f.Color(13, 23), std::make_pair(4, 7));

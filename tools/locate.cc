@@ -190,6 +190,7 @@ void LocateString(Program& p) {
   p.scr.AtU(25, 2, "Locating   ■");
   p.scr.Print(loc.SearchText);
   p.scr.PrintU("■");
+  ShowScreen(p);
   double started = Seconds(p);
 
   ListMatch match;
