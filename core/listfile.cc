@@ -322,15 +322,20 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours) {
       out += more;
     }
     host::WriteAll(sys_, fd_, out, path_, 0);
-    // What arrived while we wrote sits at the end; carry it behind ours until nothing more
-    // comes, then cut the list there.
-    for (;;) {
-      std::string more = take_more();
-      if (more.empty()) break;
-      host::WriteAll(sys_, fd_, more, path_, static_cast<off_t>(out.size()));
-      out += more;
+    if (known == static_cast<off_t>(out.size())) {
+      // What arrived while we wrote already follows ours: no cut, so nothing can be cut off.
+      out += take_more();
+    } else {
+      // Old bytes lie between ours and what arrived while we wrote: carry theirs behind ours
+      // until nothing more comes, then cut the list there.
+      for (;;) {
+        std::string more = take_more();
+        if (more.empty()) break;
+        host::WriteAll(sys_, fd_, more, path_, static_cast<off_t>(out.size()));
+        out += more;
+      }
+      Truncate(sys_, fd_, static_cast<off_t>(out.size()), path_);
     }
-    Truncate(sys_, fd_, static_cast<off_t>(out.size()), path_);
     Sync(sys_, fd_, path_);
   } catch (const DosError& e) {
     // Put the old list back now, with whatever others appended meanwhile.

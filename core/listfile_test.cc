@@ -323,7 +323,7 @@ void CheckWhole(const Scenario& s, const TempTree& tree, bool saved) {
   }
 }
 
-TEST(SaveList, ListStaysWholeWhateverFails) {
+TEST(ListSave, ListStaysWholeWhateverFails) {
   RealSys real;
   for (const Scenario& s : kScenarios) {
     for (int err : {ENOSPC, EIO, EROFS, EACCES}) {
@@ -363,7 +363,7 @@ TEST(SaveList, ListStaysWholeWhateverFails) {
   }
 }
 
-TEST(SaveList, ShortWritesAreRetried) {
+TEST(ListSave, ShortWritesAreRetried) {
   RealSys real;
   for (const Scenario& s : kScenarios) {
     SCOPED_TRACE(s.name);
@@ -376,7 +376,7 @@ TEST(SaveList, ShortWritesAreRetried) {
   }
 }
 
-TEST(SaveList, AnEmptiedListGoesOnlyWhenStillAsLoaded) {
+TEST(ListSave, AnEmptiedListGoesOnlyWhenStillAsLoaded) {
   RealSys sys;
   struct Case {
     const char* name;
