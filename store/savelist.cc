@@ -21,10 +21,15 @@ void SaveList(Program& p) {
   auto clear_private = [&] {
     if (s.ListKind == 2) p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)].HasPrivate = false;
   };
-  // A list emptied and deleted at the load has no file until there is something to write.
-  if (!s.Held && !contents.empty()) {
-    s.Held = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(JoinPath(s.CurrentDir, name)), true);
-    s.LoadedBytes = s.Held->Read();
+  // Not held (emptied and deleted at the load, or closed since): opened by its name, created
+  // only when there is something to write.
+  if (!s.Held) {
+    const std::string host = p.dos.HostPath(JoinPath(s.CurrentDir, name));
+    try {
+      s.Held = ListFile::Open(p.dos.HostSys(), host, !contents.empty());
+    } catch (const DosError& e) {
+      if (!contents.empty() || e.code != 53) throw;
+    }
   }
   if (!s.Held) {
     clear_private();
