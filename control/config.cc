@@ -6,11 +6,11 @@
 
 #include "control/program.h"
 #include "control/sk100.h"
+#include "core/textlines.h"
 #include "screen/areamenu.h"
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/fileinfo.h"
-#include "core/textlines.h"
 
 namespace sk {
 
@@ -99,7 +99,8 @@ bool ApplyLine(Program& p, const std::string& raw) {
   } else if (Has(u, "F1DIR:")) {
     c.F1Dir = RemoveTrailingBackslash(value.substr(0, 50));
   } else if (u.rfind("FILELIST:", 0) == 0) {
-    c.ListNames[1] = value.substr(0, 12);
+    // Only a plain name: a path or a NUL would send every area's list somewhere else.
+    if (IsValid83(value)) c.ListNames[1] = value;
   } else if (Has(u, "EDITMODE:")) {
     c.InsertMode = value == "INSERT";
   } else if (Has(u, "PRVTFILES:")) {
@@ -120,7 +121,7 @@ bool ApplyLine(Program& p, const std::string& raw) {
       c.PrivateDir.clear();
     }
   } else if (Has(u, "PFILELIST:")) {
-    c.ListNames[2] = value.substr(0, 12);
+    if (IsValid83(value)) c.ListNames[2] = value;
   } else if (Has(u, "RECORDLEN:")) {
     long n = std::lround(ValOf(value.substr(0, 3)));
     c.RecordLen = n < 80 ? 80 : n > 256 ? 256 : static_cast<int>(n);
