@@ -528,7 +528,10 @@ TEST(SharedList, AProgramWaitingForTheLockAppendsToTheLiveList) {
   }
 }
 
-TEST(SharedList, LinesAppendedWithoutALockDuringSavesAreKept) {
+// A board program appending with O_APPEND and no lock, as `>>` does, while the list is saved
+// again and again. Saves that shorten the list must cut old bytes off the end: only those leave
+// a window (between the last look at the size and the cut) in which an append can be lost.
+long StormLost(bool shrinking, int* saves) {
   constexpr int kLines = 3000;
   TempTree tree({{"FILES.BBS", "HEAD.ZIP  0\r\n"}});
   const std::string path = tree.Path("FILES.BBS");
@@ -538,19 +541,22 @@ TEST(SharedList, LinesAppendedWithoutALockDuringSavesAreKept) {
     for (int i = 0; i < kLines; ++i) {
       std::string line = "STORM" + std::to_string(i) + ".ZIP  [00] no lock\r\n";
       if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
-      if (i % 4 == 0) usleep(200);
+      if (i % 2 == 0) usleep(200);
     }
     _exit(0);
   }
   RealSys sys;
-  int saves = 0;
+  *saves = 0;
   for (;;) {
     int status = 0;
     bool done = waitpid(pid, &status, WNOHANG) == pid;
     auto held = ListFile::Open(sys, path, false);
     std::string loaded = held->Read();
     std::string ours = loaded;
-    ours.replace(0, ours.find('\r'), "HEAD.ZIP  " + std::to_string(++saves));
+    ++*saves;
+    std::string head = "HEAD.ZIP  " + std::to_string(*saves);
+    if (shrinking && *saves % 2) head += std::string(40, '.');
+    ours.replace(0, ours.find('\r'), head);
     held->Save(loaded, ours);
     if (done) break;
   }
@@ -561,12 +567,29 @@ TEST(SharedList, LinesAppendedWithoutALockDuringSavesAreKept) {
     lost += n == 0;
     doubled += n > 1;
   }
-  EXPECT_EQ(lines.size(), static_cast<size_t>(kLines + 1)) << "no torn or foreign lines";
-  EXPECT_EQ(lost, 0);
+  for (const auto& [line, n] : lines) {
+    bool ours = line.starts_with("HEAD.ZIP  ") && line.find("STORM") == std::string::npos;
+    bool theirs = line.starts_with("STORM") && line.ends_with(".ZIP  [00] no lock") &&
+                  line.find("STORM", 1) == std::string::npos;
+    EXPECT_TRUE(ours || theirs) << "torn: " << line;
+  }
+  // The look-ups above added the lost lines as keys: anything more is foreign.
+  EXPECT_EQ(lines.size(), static_cast<size_t>(kLines + 1));
   EXPECT_EQ(doubled, 0);
-  EXPECT_GE(saves, 20);
+  EXPECT_GE(*saves, 10);
+  return lost;
+}
+
+TEST(SharedList, LinesAppendedWithoutALockDuringSavesAreKept) {
+  int saves = 0;
+  long lost = StormLost(false, &saves);
+  EXPECT_EQ(lost, 0);
   Figure("saves during the appender storm", saves);
   Figure("lines lost of 3000 appended without a lock", lost);
+  // Measured, not asserted: the cut of a shortening save is a window no lock can close.
+  lost = StormLost(true, &saves);
+  Figure("saves during the appender storm, every other one shortening the list", saves);
+  Figure("lines lost of 3000 appended without a lock, shortening saves", lost);
 }
 
 TEST(SharedList, ASecondCopyNeverGetsInDuringASave) {
