@@ -1,11 +1,14 @@
 #include "batch/batch.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <memory>
 
 #include "core/config.h"
 #include "core/diz.h"
 #include "core/listentries.h"
+#include "core/listfile.h"
 #include "core/text.h"
 #include "core/textlines.h"
 #include "core/unlisted.h"
@@ -107,19 +110,21 @@ class Batch {
     Area a;
     if (!Open(area, true, a)) return false;
     std::vector<std::string> lines;
-    std::string block;
     for (const UnlistedName& u : Unlisted(a)) {
       std::string host = a.host_dir + "/" + u.host_name;
       for (std::string& line : UnlistedLines(
                u.name,
                NewFileDescription(sys_, host, cfg_.UseDiz, cfg_.OrphanComment, cfg_.RecordLen))) {
-        block += line + "\r\n";
         lines.push_back(std::move(line));
       }
     }
-    if (block.empty()) return true;
+    if (lines.empty()) {
+      // A list made only to hold the lock goes again.
+      if (a.made) a.held->DeleteIfUnchanged(a.bytes);
+      return true;
+    }
     try {
-      dos_->AppendFile(a.list, block);
+      a.held->Append(lines);
     } catch (const DosError& e) {
       return Fail(a.list + ": " + e.what());
     }
@@ -134,6 +139,8 @@ class Batch {
   struct Area {
     std::string dir, list, bytes;
     std::string host_dir;
+    std::unique_ptr<ListFile> held;  // locked from the reading until the last append
+    bool made = false;               // created here, to be locked
   };
 
   bool Fail(const std::string& why, bool result = false) {
@@ -161,11 +168,13 @@ class Batch {
     }
     try {
       a.host_dir = dos_->HostPath(a.dir);
-      if (create) dos_->AppendFile(a.list, "");
-      std::unique_ptr<HeldFile> held = dos_->OpenHeld(a.list);
-      a.bytes = held->ReadAll();
+      std::string host = dos_->HostPath(a.list);
+      struct stat st;
+      a.made = create && sys_.Lstat(host, &st) != 0;
+      a.held = ListFile::Open(sys_, host, create);
+      a.bytes = a.held->Read();
     } catch (const DosError& e) {
-      if (e.code == 53 && !create) return true;
+      if ((e.code == 53 || e.code == 76) && !create) return true;
       if (e.code == 70) {
         out_ << "locked " << a.list << "\n";
         return false;

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "core/textlines.h"
+#include "platform/dos.h"
 
 namespace sk {
 
@@ -75,7 +76,8 @@ bool ApplyLine(ConfigReader& rd, const std::string& raw) {
   } else if (Has(u, "F1DIR:")) {
     c.F1Dir = RemoveTrailingBackslash(value.substr(0, 50));
   } else if (u.rfind("FILELIST:", 0) == 0) {
-    c.ListNames[1] = value.substr(0, 12);
+    // Only a plain name: a path or a NUL would send every area's list somewhere else.
+    if (IsValid83(value)) c.ListNames[1] = value;
   } else if (Has(u, "EDITMODE:")) {
     c.InsertMode = value == "INSERT";
   } else if (Has(u, "PRVTFILES:")) {
@@ -96,7 +98,7 @@ bool ApplyLine(ConfigReader& rd, const std::string& raw) {
       c.PrivateDir.clear();
     }
   } else if (Has(u, "PFILELIST:")) {
-    c.ListNames[2] = value.substr(0, 12);
+    if (IsValid83(value)) c.ListNames[2] = value;
   } else if (Has(u, "RECORDLEN:")) {
     long n = std::lround(ValOf(value.substr(0, 3)));
     c.RecordLen = n < 80 ? 80 : n > 256 ? 256 : static_cast<int>(n);

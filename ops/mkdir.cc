@@ -4,6 +4,7 @@
 
 #include "control/config.h"
 #include "control/program.h"
+#include "core/listfile.h"
 #include "screen/areamenu.h"
 #include "screen/getinput.h"
 #include "screen/utils.h"
@@ -24,14 +25,10 @@ void Unable(Program& p) {
   ReadKey(p, false, false);
 }
 
-// Adds the area line; a configuration whose last line has no line end must not swallow it.
+// Adds the area line as a list line is added: in the file's own line ending, never glued to a
+// last line without one.
 void AppendAreaLine(Program& p, const std::string& path) {
-  std::string line = path + "\r\n";
-  Step(p, [&] {
-    std::string old = p.dos.ReadFile(p.cfg.ConfigPath);
-    if (!old.empty() && old.back() != '\n' && old.back() != '\r') line = "\r\n" + line;
-    p.dos.AppendFile(p.cfg.ConfigPath, line);
-  });
+  Step(p, [&] { AppendLines(p.dos.HostSys(), p.dos.HostPath(p.cfg.ConfigPath), {path}); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "control/program.h"
+#include "core/listfile.h"
 #include "ops/delete.h"
 #include "ops/failpanel.h"
 #include "screen/areamenu.h"
@@ -59,7 +60,7 @@ void RowFiveError(Program& p, const std::string& text) {
 // The directory test and the target list; the list comes back held when the target is accepted,
 // and the target then names the tested directory in full.
 bool Accept(Program& p, const std::string& source, std::string& target,
-            std::unique_ptr<HeldFile>& list) {
+            std::unique_ptr<ListFile>& list) {
   // Taken before the test changes into it: a bare drive letter or a relative path would name
   // another place afterwards.
   const std::string dir = DirKey(p, target);
@@ -92,7 +93,7 @@ bool Accept(Program& p, const std::string& source, std::string& target,
 
 // Runs the picker on the area grid; false when the operator left it with Esc.
 bool PickTarget(Program& p, const std::string& source, std::string& target,
-                std::unique_ptr<HeldFile>& list) {
+                std::unique_ptr<ListFile>& list) {
   for (;;) {
     p.LastKey = Upper(p.con.Wait(p.scr));
     const std::string& k = p.LastKey;
@@ -183,12 +184,9 @@ std::string DirKey(Program& p, std::string_view dir) {
   return p.dos.FullPath(d);
 }
 
-std::unique_ptr<HeldFile> OpenListForAppend(Program& p, const std::string& path) {
-  std::unique_ptr<HeldFile> held;
-  Step(p, [&] {
-    p.dos.AppendFile(path, "");
-    held = p.dos.OpenHeld(path);
-  });
+std::unique_ptr<ListFile> OpenListForAppend(Program& p, const std::string& path) {
+  std::unique_ptr<ListFile> held;
+  Step(p, [&] { held = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(path), true); });
   return held;
 }
 
@@ -244,7 +242,7 @@ void MoveTagged(Program& p) {
   const MenuState saved = p.menu;
   PaintMainScreen(p, 2);
   std::string target;
-  std::unique_ptr<HeldFile> list;
+  std::unique_ptr<ListFile> list;
   if (!PickTarget(p, source, target, list)) p.MoveInProgress = 0;
   p.menu = saved;
   CheckDir(p, source);
@@ -266,7 +264,6 @@ void MoveTagged(Program& p) {
 
   const bool same_dir = DirKey(p, target) == DirKey(p, source);
   const bool same_drive = Letter(source) == Letter(target);
-  const std::string list_path = JoinPath(target, p.cfg.ListNames[1]);
   // One reading of the source directory serves every entry's checks.
   std::unordered_map<std::string, DosEntry> source_files;
   std::unordered_set<std::string> read_only;
@@ -291,7 +288,7 @@ void MoveTagged(Program& p) {
         const std::string from = JoinPath(source, name);
         const std::string to = JoinPath(target, Upper(name));
         bool moved = !has_file || MoveFile(p, from, to, same_drive, source_files, read_only, name);
-        if (moved && !Step(p, [&] { p.dos.AppendFile(list_path, e.Line + "\r\n"); })) {
+        if (moved && !Step(p, [&] { list->Append({e.Line}); })) {
           // The line could not follow its file: the file goes back, so that no line is lost
           // and the list still names what the directory holds.
           if (has_file) {

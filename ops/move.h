@@ -8,7 +8,7 @@
 namespace sk {
 
 struct Program;
-class HeldFile;
+class ListFile;
 
 // The browser's M command; clears MoveInProgress when the move was declined, cancelled or
 // refused for lack of room.
@@ -23,7 +23,7 @@ bool CopyAcrossDrives(Program& p, const std::string& source, const std::string& 
 
 // Creates a list when it is missing and takes its lock for appending under the trap in force;
 // null when the trap caught a failure (a list locked elsewhere or read-only).
-std::unique_ptr<HeldFile> OpenListForAppend(Program& p, const std::string& path);
+std::unique_ptr<ListFile> OpenListForAppend(Program& p, const std::string& path);
 // A directory path in a form that compares equal for every way of writing the same directory.
 std::string DirKey(Program& p, std::string_view dir);
 

@@ -5,6 +5,7 @@
 #include "control/program.h"
 #include "control/sk100.h"
 #include "core/diz.h"
+#include "core/listfile.h"
 #include "ops/move.h"
 #include "screen/areamenu.h"
 #include "screen/getinput.h"
@@ -85,7 +86,7 @@ Answer AskOne(Program& p, int col, const char* offered) {
 // a half-written line nor rewrites the list over ours. False when the list is locked elsewhere
 // or read-only (the locked-list trap has said so).
 bool AppendToList(Program& p, const std::string& path, const std::string& bytes) {
-  std::unique_ptr<HeldFile> held;
+  std::unique_ptr<ListFile> held;
   {
     TrapScope locked(p, TrapKind::kLockedList);
     held = OpenListForAppend(p, path);
@@ -94,7 +95,14 @@ bool AppendToList(Program& p, const std::string& path, const std::string& bytes)
     p.traps.FailFlag = false;
     return false;
   }
-  Step(p, [&] { p.dos.AppendFile(path, bytes); });
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  Step(p, [&] { held->Append(lines); });
   return true;
 }
 

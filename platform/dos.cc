@@ -24,28 +24,6 @@ bool RootContains(const std::string& root, const std::string& path) {
   return root == "/" || path == root || (path.starts_with(root) && path[root.size()] == '/');
 }
 
-class HeldFileImpl : public HeldFile {
- public:
-  HeldFileImpl(Sys& sys, int fd, std::string path) : sys_(sys), fd_(fd), path_(std::move(path)) {}
-  ~HeldFileImpl() override { Close(); }
-  std::string ReadAll() override { return host::ReadAll(sys_, fd_, path_); }
-  int64_t Size() override {
-    struct stat st;
-    if (sys_.Fstat(fd_, &st) != 0) host::Fail(sys_, errno, path_);
-    return st.st_size;
-  }
-  // Closing the descriptor ends the record lock.
-  void Close() override {
-    if (fd_ >= 0) sys_.Close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  Sys& sys_;
-  int fd_;
-  std::string path_;
-};
-
 class DosImpl : public Dos {
  public:
   explicit DosImpl(Sys& sys) : sys_(sys) {}
@@ -296,23 +274,6 @@ class DosImpl : public Dos {
     if (sys_.Mkdir(host, 0777) != 0) host::Fail(sys_, errno, host);
   }
 
-  std::unique_ptr<HeldFile> OpenHeld(std::string_view path) override {
-    std::string host = HostPath(path);
-    host::Fd fd(sys_, sys_.Open(host, O_RDWR | O_CLOEXEC));
-    if (!fd.ok()) host::Fail(sys_, errno, host);
-    struct stat st;
-    if (sys_.Fstat(fd.get(), &st) != 0) host::Fail(sys_, errno, host);
-    if (!S_ISREG(st.st_mode)) throw DosError(75, host + ": not a file");
-    // Root may open anything read-write; a file without write bits still counts as read-only.
-    if ((st.st_mode & 0222) == 0) throw DosError(70, host + ": read-only");
-    host::LockExclusive(sys_, fd.get(), host);
-    return std::make_unique<HeldFileImpl>(sys_, fd.Release(), host);
-  }
-
-  void WriteListSafely(std::string_view path, std::string_view loaded,
-                       std::string_view contents) override {
-    WriteListSafelyHost(sys_, HostPath(path), loaded, contents);
-  }
 
  private:
   struct Drive {

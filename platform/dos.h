@@ -56,17 +56,6 @@ struct DiskSpace {
   uint64_t total_clusters = 0;
 };
 
-// A list file held open with exclusive access (record lock) until Close or destruction.
-class HeldFile {
- public:
-  virtual ~HeldFile() = default;
-  // The whole contents as loaded (bytes).
-  virtual std::string ReadAll() = 0;
-  virtual int64_t Size() = 0;
-  // Releases the lock and closes; safe to call twice.
-  virtual void Close() = 0;
-};
-
 // The entry of one file in a host directory, from its metadata: nothing when it is not a regular
 // file (or a link to one). `name` is taken as the 8.3 name it is listed under. Without
 // `read_only` the attribute is not looked at (one call less, for files only shown).
@@ -137,20 +126,6 @@ class Dos {
   // the source kept. A `to` that is a directory receives the file under its own name.
   virtual void MoveAcrossDrives(std::string_view from, std::string_view to) = 0;
   virtual void MkDir(std::string_view path) = 0;
-
-  // --- lists ---
-  // Opens read-write with exclusive access; 70 when locked elsewhere (record lock or flock)
-  // or not writable (no write permission bits count too, even for root), 53 when missing,
-  // 75 for a directory.
-  virtual std::unique_ptr<HeldFile> OpenHeld(std::string_view path) = 0;
-  // Rewrites a list safely: lines appended on disk after `loaded` are kept after `contents`;
-  // any other change on disk is kept in a backup (list base name + ".BAK") first. Never leaves
-  // a truncated list; on failure the old list is whole and DosError is thrown. Call it after
-  // closing the HeldFile: the list is locked again while it is read and replaced (70 when
-  // another program took it meanwhile). A list that is a hard or symbolic link is rewritten in
-  // place, its old contents first saved in the .BAK file.
-  virtual void WriteListSafely(std::string_view path, std::string_view loaded,
-                               std::string_view contents) = 0;
 };
 
 }  // namespace sk

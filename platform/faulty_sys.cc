@@ -33,6 +33,7 @@ void FaultySys::CountMutating() {
 }
 
 bool FaultySys::Trip(SysOp op) {
+  ++calls_[static_cast<size_t>(op)];
   if (!counted_.test(static_cast<size_t>(op))) return false;
   if (++count_ != fail_at_) return false;
   fired_ = true;

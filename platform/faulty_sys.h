@@ -8,6 +8,7 @@
 //     if (!fs.fired()) break;  // n ran past the last step
 //   }
 #pragma once
+#include <array>
 #include <bitset>
 #include <initializer_list>
 
@@ -30,6 +31,9 @@ class FaultySys : public Sys {
   void CountMutating();
 
   int count() const { return count_; }
+  // Calls of one kind since construction or ResetCalls, counted or not.
+  int calls(SysOp op) const { return calls_[static_cast<size_t>(op)]; }
+  void ResetCalls() { calls_.fill(0); }
   bool fired() const { return fired_; }
   SysOp fired_op() const { return fired_op_; }
 
@@ -70,6 +74,7 @@ class FaultySys : public Sys {
 
   Sys& inner_;
   std::bitset<static_cast<size_t>(SysOp::kCount)> counted_;
+  std::array<int, static_cast<size_t>(SysOp::kCount)> calls_{};
   int count_ = 0;
   int fail_at_ = 0;
   int err_ = 0;

@@ -23,6 +23,9 @@ bool g_have_modes = false;
 alignas(16) char g_alt_stack[64 * 1024];
 
 constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default ends the process: the edit is saved as Esc would save it.
+constexpr int kStop[] = {SIGHUP,  SIGTERM,   SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                         SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 void OnStop(int) {
   g_stop = 1;
@@ -48,8 +51,12 @@ void InstallStopHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnStop;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  for (int sig : kStop) sigaction(sig, &sa, nullptr);
+  // A write to a closed pipe fails with EPIPE where it happens, and is handled there.
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGPIPE, &ign, nullptr);
 }
 
 bool StopPending() {

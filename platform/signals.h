@@ -1,4 +1,5 @@
-// Signals: SIGHUP and SIGTERM only raise a flag the key loop acts on; fatal signals put the
+// Signals: those that would end the program (HUP, TERM, INT, QUIT, USR1, USR2, ALRM and the
+// rest) only raise a flag the key loop acts on; SIGPIPE is ignored; crash signals put the
 // terminal back before the program dies.
 #pragma once
 #include <string_view>
@@ -7,9 +8,9 @@ struct termios;
 
 namespace sk {
 
-// Installs the flag handlers for SIGHUP and SIGTERM (no SA_RESTART, so blocking reads return).
+// Installs the flag handlers (no SA_RESTART, so blocking reads return) and ignores SIGPIPE.
 void InstallStopHandlers();
-// True once SIGHUP or SIGTERM arrived.
+// True once a stop signal arrived.
 bool StopPending();
 // Forgets an earlier stop request.
 void ClearStop();

@@ -124,7 +124,10 @@ void DrawRows(Program& p) {
     p.scr.At(r + 4, 1, row);
   }
   if (s.RecordCount() == 0) {
-    DiscardList(p);
+    // The list stays held: the save that follows deletes or rewrites it under the same lock.
+    p.store.TotalBytes = 0;
+    p.store.MissingCount = 0;
+    UntagAll(p);
     DrawStatus(p);
     p.scr.Color(15, 3);
     p.scr.At(4, 75, "  0");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/listentries.h"
-#include "platform/dos.h"
+#include "core/listfile.h"
 
 namespace sk {
 
@@ -30,7 +30,7 @@ struct ListStore {
 
   // The list file held open with exclusive access while loaded, and its contents as loaded
   // (the save compares the file on disk with them).
-  std::unique_ptr<HeldFile> Held;
+  std::unique_ptr<ListFile> Held;
   std::string LoadedBytes;
 };
 

@@ -53,8 +53,10 @@ void LoadList(Program& p) {
       Step(p, [&] { p.dos.Delete(test); });
       if (p.traps.FailFlag) return;
     }
-    if (s.ListKind == 1 && !Step(p, [&] { p.dos.AppendFile(path, ""); })) return;
-    if (!Step(p, [&] { s.Held = p.dos.OpenHeld(path); })) return;
+    if (!Step(p, [&] {
+          s.Held = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(path), s.ListKind == 1);
+        }))
+      return;
   }
   if (!s.Held) return;  // the list went away between the lookup and the open
   if (s.Held->Size() > FreeTextStorage(p) - 2000) {
@@ -66,7 +68,7 @@ void LoadList(Program& p) {
     p.scr.At(4, 52, "  Reading: " + Pad(name, 13));
     ShowScreen(p);
   }
-  s.LoadedBytes = s.Held->ReadAll();
+  s.LoadedBytes = s.Held->Read();
   // One pass over the directory for the whole list: never a search per line.
   NameLookup lookup;
   if (!s.OrphanSearchMode) {
@@ -90,10 +92,9 @@ void LoadList(Program& p) {
     p.scr.At(4, 52, " " + FmtInt(n, 3) + " Record" + (n == 1 ? "" : "s") + " Retrieved");
   }
   if (n == 0) {
-    // Only a list that is still empty goes: a line appended meanwhile must not be lost.
-    bool still_empty = s.Held->Size() == 0;
+    // Only a list that is still as loaded goes: a line appended meanwhile must not be lost.
+    s.Held->DeleteIfUnchanged(s.LoadedBytes);
     CloseAllFiles(p);
-    if (still_empty) p.dos.Delete(path);
   }
 }
 

@@ -7,42 +7,40 @@
 
 namespace sk {
 
-namespace {
-
-// The list on disk holds nothing another program added since the load.
-bool OnlyOursOnDisk(Program& p, const std::string& path) {
-  std::string on_disk = p.dos.ReadFile(path);
-  return on_disk.empty() || on_disk == p.store.LoadedBytes;
-}
-
-}  // namespace
-
 void SaveList(Program& p) {
   auto& s = p.store;
   const std::string& name = p.cfg.ListNames[static_cast<size_t>(s.ListKind)];
   ListActivityBox(p, "Updating");
-  CloseAllFiles(p);
-  std::string path = JoinPath(s.CurrentDir, name);
+  const std::string_view eol = LineEndOf(s.LoadedBytes);
   std::string contents;
   for (const auto& e : s.Entries) {
     if (e.Line == kDeletedLine) continue;
     contents += e.Line;
-    contents += "\r\n";
+    contents += eol;
   }
   auto clear_private = [&] {
     if (s.ListKind == 2) p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)].HasPrivate = false;
   };
-  bool exists = !p.dos.Find(path).empty();
-  if (contents.empty() && !exists) {
+  // Not held (emptied and deleted at the load, or closed since): opened by its name, created
+  // only when there is something to write.
+  if (!s.Held) {
+    const std::string host = p.dos.HostPath(JoinPath(s.CurrentDir, name));
+    try {
+      s.Held = ListFile::Open(p.dos.HostSys(), host, !contents.empty());
+    } catch (const DosError& e) {
+      if (!contents.empty() || e.code != 53) throw;
+    }
+  }
+  if (!s.Held) {
     clear_private();
-  } else if (contents.empty() && OnlyOursOnDisk(p, path)) {
+  } else if (contents.empty() && s.Held->DeleteIfUnchanged(s.LoadedBytes)) {
     // An emptied list goes, unless another program added lines to it meanwhile.
-    p.dos.Delete(path);
     clear_private();
   } else {
-    p.dos.WriteListSafely(path, s.LoadedBytes, contents);
-    s.LoadedBytes = p.dos.ReadFile(path);
+    // The lock stays held until the new contents are on disk and the journal gone.
+    s.LoadedBytes = s.Held->Save(s.LoadedBytes, contents);
   }
+  CloseAllFiles(p);
   s.ListModified = false;
 }
 

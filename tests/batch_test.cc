@@ -112,6 +112,14 @@ TEST_F(Batch, AddUnlistedAppendsAndPrintsEachLine) {
   EXPECT_FALSE(f.Exists("D:\\NEW\\FILES.BBS"));
   EXPECT_EQ(Run({"add-unlisted"}), 0);
   EXPECT_EQ(f.Read("D:\\NEW\\FILES.BBS"), "X.ZIP        [00] \r\n");
+  // With nothing to add, no list is left behind, and an existing one stays as it is.
+  f.Mkdir("D:\\EMPTY");
+  f.Write("D:\\NEW\\FILES.BBS", "");
+  f.Config({"D:\\EMPTY", "D:\\NEW"});
+  std::remove(f.Host("D:\\NEW\\X.ZIP").c_str());
+  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_FALSE(f.Exists("D:\\EMPTY\\FILES.BBS"));
+  EXPECT_TRUE(f.Exists("D:\\NEW\\FILES.BBS"));
 }
 
 TEST_F(Batch, AnArchivesOwnDescriptionIsAppendedUnlessSwitchedOff) {

@@ -96,6 +96,15 @@ TEST(Config, NumbersAndDrivesAreClamped) {
   // FILELIST: must begin the line; PFILELIST: is not taken for it.
   EXPECT_EQ(Load(f, {"PFILELIST: P.BBS"}).ListNames[1], "FILES.BBS");
   EXPECT_EQ(Load(f, {"X FILELIST: P.BBS"}).ListNames[1], "FILES.BBS");
+  // A value that is no plain name is passed over like any invalid line; the earlier name stays.
+  for (const std::string& bad :
+       std::vector<std::string>{"..\\FILES.BBS", "/etc/passwd", "A\\B.BBS",
+                                std::string("F\0.BBS", 6), "TOOLONGNAME.BBS", "X.ABCD", ""}) {
+    Settings s = Load(
+        f, {"FILELIST: LIST.BBS", "PFILELIST: PLIST.BBS", "FILELIST: " + bad, "PFILELIST: " + bad});
+    EXPECT_EQ(s.ListNames[1], "LIST.BBS") << bad;
+    EXPECT_EQ(s.ListNames[2], "PLIST.BBS") << bad;
+  }
 }
 
 TEST(Config, AreaLines) {

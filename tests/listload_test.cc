@@ -169,6 +169,10 @@ TEST_F(ListLoad, AMissingMainListIsCreatedAndDeletedAgain) {
   f.Write(kList, "");
   ASSERT_TRUE(f.Show("Enter"));
   EXPECT_FALSE(f.Exists(kList));
+  // A list of nothing but its end mark has no lines either.
+  f.Write(kList, "\x1A");
+  ASSERT_TRUE(f.Show("Enter"));
+  EXPECT_FALSE(f.Exists(kList));
 }
 
 TEST_F(ListLoad, AGoneDirectoryShowsTheDriveMessageAndReplaysArrows) {

@@ -102,6 +102,24 @@ TEST_F(MkDir, ALineIsNeverJoinedToALastLineWithoutItsEnd) {
   EXPECT_EQ(f.program().cfg.AreaCount, 2);
 }
 
+// The area line is added as a list line is: in the file's own line ending, never glued to a
+// last line without one, before a closing Ctrl-Z.
+TEST_F(MkDir, TheAreaLineFollowsTheConfigurationsLineEnding) {
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {{"C:\\FILES\n", "C:\\FILES\nC:\\NEW\n"},
+               {"C:\\FILES", "C:\\FILES\r\nC:\\NEW\r\n"},
+               {"C:\\FILES\r\n\x1A", "C:\\FILES\r\nC:\\NEW\r\n\x1A"}};
+  for (const Case& c : cases) {
+    f.Write(kConfig, c.before);
+    std::filesystem::remove(f.Host("C:\\NEW"));
+    ASSERT_TRUE(f.Show("M Text:C:\\NEW Enter Y")) << f.Dump();
+    EXPECT_EQ(f.Read(kConfig), c.after);
+    EXPECT_EQ(f.program().cfg.AreaCount, 2);
+  }
+}
+
 TEST_F(MkDir, AFullAreaTableKeepsTheLineButNotTheArea) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 238; ++i) lines.push_back("C:\\A" + std::to_string(i));

@@ -439,14 +439,21 @@ TEST_F(Move, ADiskThatFillsDuringTheCopyLeavesNothingBehind) {
   EXPECT_EQ(f.Read("D:\\FILES\\FILES.BBS"), Lines({Line("F2.ZIP")}));
 }
 
-// Fails every write to one list opened for appending.
+// Fails every write to one list.
 class FailListWrites : public FaultySys {
  public:
   FailListWrites(Sys& inner, std::string list) : FaultySys(inner), list_(std::move(list)) {}
   int Open(const std::string& path, int flags, mode_t mode) override {
     int fd = FaultySys::Open(path, flags, mode);
-    if (fd >= 0 && path == list_ && (flags & O_APPEND)) fds_.insert(fd);
+    if (fd >= 0 && path == list_) fds_.insert(fd);
     return fd;
+  }
+  ssize_t Pwrite(int fd, const void* buf, size_t n, off_t at) override {
+    if (fds_.count(fd)) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return FaultySys::Pwrite(fd, buf, n, at);
   }
   ssize_t Write(int fd, const void* buf, size_t n) override {
     if (fds_.count(fd)) {

@@ -134,7 +134,7 @@ TEST(SaveList, AFailedSaveShowsTheFatalBoxWithItsCode) {
   f.List(kList, {"A.ZIP        one"});
   Program& p = Loaded(f);
   p.store.ListModified = true;
-  f.faults().CountOnly({SysOp::kWrite});
+  f.faults().CountOnly({SysOp::kFallocate});
   f.faults().FailAt(1, ENOSPC);
   try {
     SaveList(p);
@@ -208,6 +208,32 @@ TEST(SaveList, AFullDiskFailsTheSaveAndKeepsTheList) {
   EXPECT_EQ(code, 61);
   EXPECT_EQ(f.Read(kList), list);
   EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.$$$"));
+}
+
+TEST(SaveList, AListWithLfLineEndsStaysLf) {
+  Fixture f;
+  f.Write(kList, "A.ZIP        one\nB.ZIP        two\n");
+  Program& p = Loaded(f);
+  std::swap(p.store.Entries[0], p.store.Entries[1]);
+  SaveList(p);
+  EXPECT_EQ(f.Read(kList), "B.ZIP        two\nA.ZIP        one\n");
+}
+
+// A save asks about the list and its journal by name: what it costs does not grow with the
+// directory around them.
+TEST(SaveList, MetadataCallsDoNotGrowWithTheDirectory) {
+  Fixture f;
+  for (int i = 0; i < 2000; ++i) f.Write("C:\\FILES\\F" + std::to_string(i) + ".ZIP", "z");
+  f.List(kList, {"F1.ZIP       one", "F2.ZIP       two"});
+  Program& p = Loaded(f);
+  std::swap(p.store.Entries[0], p.store.Entries[1]);
+  f.faults().ResetCalls();
+  SaveList(p);
+  EXPECT_EQ(f.faults().calls(SysOp::kReadDir), 0);
+  EXPECT_LE(f.faults().calls(SysOp::kStat) + f.faults().calls(SysOp::kLstat) +
+                f.faults().calls(SysOp::kAccess),
+            4);
+  EXPECT_EQ(f.Read(kList), "F2.ZIP       two\r\nF1.ZIP       one\r\n");
 }
 
 TEST(CompactList, RemovesDeletedEntriesAndTheirCounts) {

@@ -256,9 +256,12 @@ TEST_F(ProbeTest, EveryWayOutRestoresTheTerminal) {
     int signal;
     const char* exit;
   } cases[] = {
-      {"normal end", "q", 0, "EXIT 0"},      {"exit()", "x", 0, "EXIT 4"},
-      {"abort", "a", 0, "EXIT 134"},         {"SIGTERM", nullptr, SIGTERM, "EXIT 3"},
-      {"SIGHUP", nullptr, SIGHUP, "EXIT 3"}, {"SIGSEGV", nullptr, SIGSEGV, "EXIT 139"},
+      {"normal end", "q", 0, "EXIT 0"},        {"exit()", "x", 0, "EXIT 4"},
+      {"abort", "a", 0, "EXIT 134"},           {"SIGTERM", nullptr, SIGTERM, "EXIT 3"},
+      {"SIGHUP", nullptr, SIGHUP, "EXIT 3"},   {"SIGSEGV", nullptr, SIGSEGV, "EXIT 139"},
+      {"SIGINT", nullptr, SIGINT, "EXIT 3"},   {"SIGQUIT", nullptr, SIGQUIT, "EXIT 3"},
+      {"SIGUSR1", nullptr, SIGUSR1, "EXIT 3"}, {"SIGUSR2", nullptr, SIGUSR2, "EXIT 3"},
+      {"SIGALRM", nullptr, SIGALRM, "EXIT 3"}, {"SIGXFSZ", nullptr, SIGXFSZ, "EXIT 3"},
   };
   for (const Case& c : cases) {
     StartProbe();

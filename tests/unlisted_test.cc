@@ -210,6 +210,12 @@ TEST_F(Unlisted, AppendedLinesWithAndWithoutTheDescription) {
   f.List(kList, {Line("OLD.ZIP")});
   ASSERT_TRUE(f.Show("O Y Y"));
   EXPECT_EQ(f.Read(kList), Line("OLD.ZIP") + "\r\n" + Added("A'B&(C).$"));
+  // A list with LF line ends gets LF lines, before the Ctrl-Z that closes it.
+  std::string added = Added("A'B&(C).$");
+  added.replace(added.size() - 2, 2, "\n");
+  f.Write(kList, Line("OLD.ZIP") + "\n\x1A");
+  ASSERT_TRUE(f.Show("O Y Y"));
+  EXPECT_EQ(f.Read(kList), Line("OLD.ZIP") + "\n" + added + "\x1A");
 }
 
 TEST_F(Unlisted, DecliningWritesNothing) {

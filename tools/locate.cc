@@ -74,10 +74,12 @@ bool SearchArea(Program& p, const std::string& dir, ListMatch& match) {
   // not there under its exact name.
   std::string path = JoinPath(dir, p.cfg.ListNames[1]);
   if (!p.dos.FindFile(path)) return false;
-  std::unique_ptr<HeldFile> list;
+  std::unique_ptr<ListFile> list;
   {
     TrapScope locked(p, TrapKind::kLockedList);
-    bool opened = Step(p, [&] { list = p.dos.OpenHeld(path); });
+    // Opening finishes a save another copy left unfinished.
+    bool opened =
+        Step(p, [&] { list = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(path), false); });
     if (p.traps.FailFlag) {
       p.traps.FailFlag = false;
       return false;
@@ -85,7 +87,7 @@ bool SearchArea(Program& p, const std::string& dir, ListMatch& match) {
     // A list that vanished since it was found is passed over like one that never was.
     if (!opened) return false;
   }
-  std::string bytes = list->ReadAll();
+  std::string bytes = list->Read();
   list->Close();
   match = SearchListBytes(bytes, p.loc.SearchText);
   return true;

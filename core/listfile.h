@@ -1,0 +1,79 @@
+// A list file shared with the board software: opened with exclusive access, saved in place
+// under a rollback journal while the lock stays held, appended to without ever leaving a torn
+// line. Host paths; every failure is a DosError with its code.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sys.h"
+
+namespace sk {
+
+// "\n" when the text's first line ends in LF alone, else "\r\n" (also for an empty text).
+std::string_view LineEndOf(std::string_view text);
+
+// The journal beside a list: its base name with the extension "$$$" ("$$1" for a list whose
+// extension already is "$$$").
+std::string JournalPath(const std::string& list);
+
+// A list held open with an exclusive record lock on one open file description, from Open until
+// Close or destruction.
+class ListFile {
+ public:
+  // Opens `path` read-write and locks it; first puts back a save or append that a killed
+  // process left unfinished. 70 when another program holds a record lock or a flock on it, when
+  // it cannot be written, or when it is a symbolic link that points nowhere; 53/76 when it is
+  // missing and `create` is false. A missing list is created (O_EXCL, never through a link).
+  static std::unique_ptr<ListFile> Open(Sys& sys, const std::string& path, bool create);
+  ~ListFile();
+  ListFile(const ListFile&) = delete;
+  ListFile& operator=(const ListFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Read();
+  int64_t Size();
+
+  // Rewrites the list in place with `ours`. Bytes on disk beyond `loaded` (when the list still
+  // begins with it) were appended by programs that ignore locks, and follow ours, also those
+  // that arrive during the save; any other change on disk is kept in BASE.BAK first. On failure
+  // the old list is put back whole and the error thrown. The lock stays held. Returns the
+  // bytes now on disk.
+  std::string Save(std::string_view loaded, std::string_view ours);
+
+  // Deletes the list when it still holds exactly `loaded` (or nothing), and closes it; true
+  // when it went. A list with anything else is kept and stays open.
+  bool DeleteIfUnchanged(std::string_view loaded);
+
+  // Adds lines (without line ends) at the end of the text, in the list's line ending: a missing
+  // line end after the last line is written first, and a Ctrl-Z and what follows it stay after
+  // the new lines. Journalled; on failure the list is as before.
+  void Append(const std::vector<std::string>& lines);
+
+  // Ends the lock; safe to call twice.
+  void Close();
+
+ private:
+  ListFile(Sys& sys, int fd, std::string path) : sys_(sys), fd_(fd), path_(std::move(path)) {}
+
+  Sys& sys_;
+  int fd_;
+  std::string path_;
+};
+
+// For commands without a screen: the list opened and locked (see ListFile::Open), or a
+// DosError (70: held by another program).
+std::unique_ptr<ListFile> OpenListLocked(Sys& sys, const std::string& host_path,
+                                         bool create = false);
+
+// Finishes an interrupted save or append of the list when nobody holds it. True when a
+// journal was put back; false when there was nothing to do or the list does not exist. 70 when
+// another program holds the list.
+bool RecoverList(Sys& sys, const std::string& host_path);
+
+// Appends lines (without line ends) to the list under its lock, creating it when missing; the
+// line ending is chosen from the list (CR LF for a new one). 70 when the list is held elsewhere.
+void AppendLines(Sys& sys, const std::string& host_path, const std::vector<std::string>& lines);
+
+}  // namespace sk
