@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/blocks.h"
 #include "platform/dos.h"
 
 namespace sk {
 
-constexpr int kMaxRecords = 800;
 // The line of an entry removed by delete or move until CompactList takes it out.
 inline constexpr const char* kDeletedLine = "!del!";
 inline constexpr const char* kCommentText = "Comment ";
@@ -53,5 +54,17 @@ struct ListStore {
   std::unique_ptr<HeldFile> Held;
   std::string LoadedBytes;
 };
+
+// For each entry (0-based), the number of lines that go with it when it is removed or carried:
+// its whole block when it begins one, else itself alone.
+inline std::vector<int> BlockSpans(const ListStore& s, bool multiline) {
+  std::vector<std::string_view> lines;
+  lines.reserve(s.Entries.size());
+  for (const Entry& e : s.Entries) lines.emplace_back(e.Line);
+  std::vector<int> spans(s.Entries.size(), 1);
+  for (const LineBlock& b : SplitBlocks(lines, multiline))
+    spans[b.first] = static_cast<int>(b.count);
+  return spans;
+}
 
 }  // namespace sk

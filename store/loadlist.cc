@@ -46,7 +46,10 @@ std::string DateTextOf(const EntryInfo& info) {
 void TooLarge(Program& p, int count) {
   p.store.LoadAborted = true;
   p.scr.Color(14, 5);
-  p.scr.At(4, 52, " " + FmtInt(count, 3) + "  Records Retrieved ");
+  // The count takes four places and, past 9,999, one of the two blanks after it.
+  std::string number = std::to_string(count);
+  if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
+  p.scr.At(4, 52, number + std::string(number.size() < 5 ? 2 : 1, ' ') + "Records Retrieved ");
   ShadowBox(p, 10, 22, 14, 5,
             {" ╔══════════════════════════════════╗ ", " ║ The file list in this directory  ║ ",
              " ║ is too large to read into memory ║ ", " ╚══════════════════════════════════╝ "});
@@ -89,10 +92,11 @@ void LoadList(Program& p) {
   // One reading of the directory for the whole list: never a search per line.
   std::unique_ptr<DirNames> names;
   if (!s.OrphanSearchMode) names = p.dos.ReadNames(s.CurrentDir);
-  s.Entries.reserve(std::min<size_t>(lines.size(), kMaxRecords));
+  const int max_records = p.cfg.MaxRecords;
+  s.Entries.reserve(std::min<size_t>(lines.size(), static_cast<size_t>(max_records)));
   for (auto& line : lines) {
-    if (s.RecordCount() + 1 > kMaxRecords) {
-      TooLarge(p, kMaxRecords + 1);
+    if (s.RecordCount() + 1 > max_records) {
+      TooLarge(p, max_records + 1);
       return;
     }
     if (!line.empty() && line[0] == ' ') {
@@ -127,7 +131,7 @@ void LoadList(Program& p) {
   if (!p.ReloadHeader) {
     p.scr.Color(14, 5);
     p.scr.At(4, 52, std::string(24, ' '));
-    p.scr.At(4, 52, " " + FmtInt(n, 3) + " Record" + (n == 1 ? "" : "s") + " Retrieved");
+    p.scr.At(4, 52, FmtInt(n, 4) + " Record" + (n == 1 ? "" : "s") + " Retrieved");
   }
   if (n == 0) {
     // Only a list that is still empty goes: a line appended meanwhile must not be lost.
