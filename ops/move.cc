@@ -224,8 +224,8 @@ void CheckTargetRoom(Program& p, char drive) {
     if (!e.Rec.Tagged) continue;
     const int span = spans[static_cast<size_t>(u - 1)];
     need += Clusters(static_cast<uint64_t>(e.Rec.Size), cluster);
-    // The target list grows by the entry's whole block.
-    need += Clusters(BlockText(s, u, span).size(), cluster);
+    // The target list grows by the entry's whole block, each line counted as a tagged one is.
+    for (int k = u; k < u + span; ++k) need += Clusters(s.At(k).Line.size() + 2, cluster);
     u += span - 1;
   }
   if (need <= free) return;
