@@ -40,10 +40,10 @@ struct Settings {
   std::string PrivateDir;
   int RecordLen = 256;
   char DlChar = '[';
-  bool MultiLine = true;                 // continuation lines travel with their entry
+  bool MultiLine = true;                // continuation lines travel with their entry
   int MaxRecords = kDefaultMaxRecords;  // the most lines a loaded list may have
-  std::string ExEditor;   // empty: the host's editor
-  std::string ZipViewer;  // empty: the host's archive lister
+  std::string ExEditor;                 // empty: the host's editor
+  std::string ZipViewer;                // empty: the host's archive lister
   std::array<char, 3> ZipOptions{'F', 'Y', 'N'};
   char SwapShell = 'N';
   std::string SwapFile = "SKSwap.!!!";

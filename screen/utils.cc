@@ -94,8 +94,8 @@ long UnusedStack() {
 // default limit get their own room, so a larger MAXRECORDS: leaves the same room over.
 constexpr long kTablePool = 655360;
 long FreeTableSpace(const Program& p) {
-  long pool = kTablePool + static_cast<long>(sizeof(Entry)) *
-                               std::max(0, p.cfg.MaxRecords - kDefaultMaxRecords);
+  long pool = kTablePool +
+              static_cast<long>(sizeof(Entry)) * std::max(0, p.cfg.MaxRecords - kDefaultMaxRecords);
   long used = static_cast<long>(p.store.Entries.capacity() * sizeof(Entry) + sizeof(Settings));
   return used > pool ? 0 : pool - used;
 }

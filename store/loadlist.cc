@@ -4,11 +4,11 @@
 
 #include "control/program.h"
 #include "control/sk100.h"
+#include "core/textlines.h"
 #include "screen/areamenu.h"
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/fileinfo.h"
-#include "core/textlines.h"
 
 namespace sk {
 

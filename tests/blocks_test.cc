@@ -38,32 +38,32 @@ TEST_P(SplitBlocksCases, CutLinesAsTheRuleSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, SplitBlocksCases,
-    testing::Values(
-        SplitCase{"BlankAndTabLinesContinueAnEntry",
-                  {"A.ZIP        [00] a", "  more", "\tmore", "B.ZIP        [00] b"},
-                  true,
-                  {3, 1}},
-        SplitCase{"LinesBeforeTheFirstEntryStandAlone",
-                  {" header", "  second header", "A.ZIP        [00] a", " more"},
-                  true,
-                  {1, 1, 2}},
-        // An empty line reads as 13 blanks; after it nothing continues the entry above.
-        SplitCase{"ABlankLineEndsTheBlock",
-                  {"A.ZIP        [00] a", std::string(13, ' '), " after the gap"},
-                  true,
-                  {1, 1, 1}},
-        SplitCase{"OtherControlCharactersStandAlone",
-                  {"A.ZIP        [00] a", "\x01 a control line", " after it"},
-                  true,
-                  {1, 1, 1}},
-        SplitCase{"MissingFileAndSeparatorLinesBeginBlocks",
-                  {"GONE.ZIP     [00] listed", " more", "==========", " under the rule"},
-                  true,
-                  {2, 2}},
-        SplitCase{"WithoutMultilineEveryLineStandsAlone",
-                  {"A.ZIP        [00] a", "  more", "\tmore"},
-                  false,
-                  {1, 1, 1}}),
+    testing::Values(SplitCase{"BlankAndTabLinesContinueAnEntry",
+                              {"A.ZIP        [00] a", "  more", "\tmore", "B.ZIP        [00] b"},
+                              true,
+                              {3, 1}},
+                    SplitCase{"LinesBeforeTheFirstEntryStandAlone",
+                              {" header", "  second header", "A.ZIP        [00] a", " more"},
+                              true,
+                              {1, 1, 2}},
+                    // An empty line reads as 13 blanks; after it nothing continues the entry above.
+                    SplitCase{"ABlankLineEndsTheBlock",
+                              {"A.ZIP        [00] a", std::string(13, ' '), " after the gap"},
+                              true,
+                              {1, 1, 1}},
+                    SplitCase{"OtherControlCharactersStandAlone",
+                              {"A.ZIP        [00] a", "\x01 a control line", " after it"},
+                              true,
+                              {1, 1, 1}},
+                    SplitCase{
+                        "MissingFileAndSeparatorLinesBeginBlocks",
+                        {"GONE.ZIP     [00] listed", " more", "==========", " under the rule"},
+                        true,
+                        {2, 2}},
+                    SplitCase{"WithoutMultilineEveryLineStandsAlone",
+                              {"A.ZIP        [00] a", "  more", "\tmore"},
+                              false,
+                              {1, 1, 1}}),
     [](const testing::TestParamInfo<SplitCase>& i) { return std::string(i.param.name); });
 
 const char* kList = "C:\\FILES\\FILES.BBS";
@@ -129,18 +129,19 @@ TEST_P(DeleteBlocks, TakeTheContinuationLinesOrLeaveThemAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, DeleteBlocks,
-    testing::Values(
-        DeleteCase{"FileTakesItsBlock", true, "Down Down Down Down D",
-                   Join({kHeader, kA, kGap, kC}), false},
-        DeleteCase{"DescriptionTakesItsBlock", true, "Down Down Down Down A-D",
-                   Join({kHeader, kA, kGap, kC}), true},
-        // Tagged by itself, a continuation line goes alone, like any comment line.
-        DeleteCase{"AContinuationLineTaggedAloneGoesAlone", true, "Down Down Down Down Down D",
-                   Join({kHeader, kA, {kB[0]}, kGap, kC}), true},
-        DeleteCase{"WithoutMultilineOnlyTheEntryLineGoes", false, "Down Down Down Down D",
-                   Join({kHeader, kA, {kB[1]}, kGap, kC}), false},
-        DeleteCase{"WithoutMultilineDescriptionsToo", false, "Down Down Down Down A-D",
-                   Join({kHeader, kA, {kB[1]}, kGap, kC}), true}),
+    testing::Values(DeleteCase{"FileTakesItsBlock", true, "Down Down Down Down D",
+                               Join({kHeader, kA, kGap, kC}), false},
+                    DeleteCase{"DescriptionTakesItsBlock", true, "Down Down Down Down A-D",
+                               Join({kHeader, kA, kGap, kC}), true},
+                    // Tagged by itself, a continuation line goes alone, like any comment line.
+                    DeleteCase{"AContinuationLineTaggedAloneGoesAlone", true,
+                               "Down Down Down Down Down D", Join({kHeader, kA, {kB[0]}, kGap, kC}),
+                               true},
+                    DeleteCase{"WithoutMultilineOnlyTheEntryLineGoes", false,
+                               "Down Down Down Down D", Join({kHeader, kA, {kB[1]}, kGap, kC}),
+                               false},
+                    DeleteCase{"WithoutMultilineDescriptionsToo", false, "Down Down Down Down A-D",
+                               Join({kHeader, kA, {kB[1]}, kGap, kC}), true}),
     [](const testing::TestParamInfo<DeleteCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Blocks, DeleteKeepsTheCursorOnItsEntryAndCountsPerLine) {
@@ -218,9 +219,9 @@ TEST_F(Blocks, PrivateUploadsCarryTheirDescriptionsToTheMainList) {
   f.List("C:\\UP\\PFILES.BBS", {Line("NEW.ZIP", "[00] an upload"), "  in two lines"});
   // Only the entry line is tagged; its continuation line goes along.
   ASSERT_TRUE(f.Show("P Space M Y Enter x")) << f.Dump();
-  EXPECT_EQ(f.Read("C:\\UP\\FILES.BBS"),
-            Lines({Line("OLD.ZIP", "[00] old"), Line("NEW.ZIP", "[00] an upload"),
-                   "  in two lines"}));
+  EXPECT_EQ(
+      f.Read("C:\\UP\\FILES.BBS"),
+      Lines({Line("OLD.ZIP", "[00] old"), Line("NEW.ZIP", "[00] an upload"), "  in two lines"}));
   EXPECT_FALSE(f.Exists("C:\\UP\\PFILES.BBS"));
 }
 

@@ -118,8 +118,7 @@ struct OrderCase {
   const char* note;
 };
 
-class SortOrders : public Sort,
-                   public testing::WithParamInterface<std::tuple<OrderCase, bool>> {};
+class SortOrders : public Sort, public testing::WithParamInterface<std::tuple<OrderCase, bool>> {};
 
 TEST_P(SortOrders, EndInTheOrderOfTheExchangeSequence) {
   const auto& [c, multiline] = GetParam();
