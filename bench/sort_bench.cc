@@ -66,7 +66,7 @@ void SortList(benchmark::State& state) {
     state.PauseTiming();
     copy.Entries = list.Entries;
     state.ResumeTiming();
-    SortEntries(copy, copy.RecordCount(), order, '[');
+    SortEntries(copy, copy.RecordCount(), order, '[', true);
     benchmark::DoNotOptimize(copy.Entries.data());
   }
 }

@@ -121,6 +121,14 @@ bool ApplyLine(ConfigReader& rd, const std::string& raw) {
     c.SwapShell = FirstChar(value, 'N');
   } else if (Has(u, "SWAPFILE:")) {
     c.SwapFile = ValueOf(r);
+  } else if (Has(u, "MULTILINE:")) {
+    c.MultiLine = FirstChar(value, 'Y') != 'N';
+  } else if (Has(u, "MAXRECORDS:")) {
+    // Never below the default: a list that loads without the key still loads with it.
+    double n = ValOf(value);
+    c.MaxRecords = n < kDefaultMaxRecords ? kDefaultMaxRecords
+                   : n > kMaxRecordsLimit ? kMaxRecordsLimit
+                                          : static_cast<int>(std::lround(n));
   } else if (u[0] == 'F' && Has(u, "KEY:")) {
     int n = static_cast<int>(ValOf(u.substr(1, 2)));
     if (n >= 0 && n < 13) KeyCommandLine(u, r, n, c.FKeyCommands[static_cast<size_t>(n)]);
@@ -202,6 +210,8 @@ void ApplyConfigText(ConfigReader& r, const std::string& bytes) {
   c.SwapShell = defaults.SwapShell;
   c.SwapFile = defaults.SwapFile;
   c.UseDiz = defaults.UseDiz;
+  c.MultiLine = defaults.MultiLine;
+  c.MaxRecords = defaults.MaxRecords;
   r.too_many = false;
   for (const auto& line : SplitLines(bytes)) {
     if (!ApplyLine(r, line)) break;

@@ -6,6 +6,9 @@
 namespace sk {
 
 constexpr int kMaxAreas = 238;
+// The line limit of a list (MAXRECORDS:): its default and its largest value.
+constexpr int kDefaultMaxRecords = 800;
+constexpr int kMaxRecordsLimit = 9999;
 
 struct AreaRecord {
   std::string Name;  // up to 8 characters (blank padding dropped; painters pad)
@@ -38,8 +41,10 @@ struct Settings {
   std::string PrivateDir;
   int RecordLen = 256;
   char DlChar = '[';
-  std::string ExEditor;   // empty: the host's editor
-  std::string ZipViewer;  // empty: the host's archive lister
+  bool MultiLine = true;                // continuation lines travel with their entry
+  int MaxRecords = kDefaultMaxRecords;  // the most lines a loaded list may have
+  std::string ExEditor;                 // empty: the host's editor
+  std::string ZipViewer;                // empty: the host's archive lister
   std::array<char, 3> ZipOptions{'F', 'Y', 'N'};
   char SwapShell = 'N';
   std::string SwapFile = "SKSwap.!!!";

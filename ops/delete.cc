@@ -56,7 +56,8 @@ void NotDeletedReport(Program& p, int count) {
              " ║ The files do  not  exist  in the ║ ", " ║ Current DIR,  or the  files  are ║ ",
              " ║ protected by DOS as  READ  ONLY  ║ ", " ║ or  LOCKED  files.               ║ ",
              " ╚══════════════════════════════════╝ "});
-  p.scr.At(10, 30, FmtInt(count, 3));
+  // A fourth place, in front, for lists past 999 lines.
+  p.scr.At(10, 29, FmtInt(count, 4));
   if (count > kPanelNames) {
     ShadowBox(p, 15, 21, 14, 4,
               {" ║  The first seventeen files not   ║ ", " ║   deleted are listed at right.   ║ ",
@@ -106,11 +107,14 @@ void DeleteTagged(Program& p) {
   std::unordered_set<std::string> read_only;
   if (files) read_only = ReadOnlyNames(p, dir);
   int not_deleted = 0;
+  // A tagged entry takes its continuation lines with it, or keeps them when it stays.
+  const std::vector<int> spans = BlockSpans(s, p.cfg.MultiLine);
   {
     TrapScope soft(p, TrapKind::kSoft);
     for (int u = 1; u <= s.RecordCount(); ++u) {
       Entry& e = s.At(u);
       if (e.Rec.Tagged) {
+        const int span = spans[static_cast<size_t>(u - 1)];
         if (files && !e.Rec.IsComment() && !e.Rec.IsMissing()) {
           std::string field = Pad(e.Line, 12);
           p.scr.Color(0, 7);
@@ -123,10 +127,13 @@ void DeleteTagged(Program& p) {
           p.traps.FailFlag = false;
           ListNotDeleted(p, not_deleted, e.Line);
         } else {
-          e.Line = kDeletedLine;
-          // Keeps the cursor on its entry once the marked entries are compacted away.
-          if (u < cursor_entry) CursorUp(p);
+          for (int k = u; k < u + span; ++k) {
+            s.At(k).Line = kDeletedLine;
+            // Keeps the cursor on its entry once the marked entries are compacted away.
+            if (k < cursor_entry) CursorUp(p);
+          }
         }
+        u += span - 1;
       }
       p.LastKey = PollKey(p);
       if (p.LastKey == Chr(27)) break;

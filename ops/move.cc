@@ -131,7 +131,8 @@ void NotMovedReport(Program& p, int count) {
            " ║ There are duplicate files in the ║ ", " ║ Target DIR,  the files  do  not  ║ ",
            " ║ exist in the Source DIR, or tried║ ", " ║ moving files  of zero  bytes  in ║ ",
            " ║ size, READ-ONLY or LOCKED files. ║ ", " ╚══════════════════════════════════╝ "});
-  p.scr.At(10, 30, FmtInt(count, 3));
+  // A fourth place, in front, for lists past 999 lines.
+  p.scr.At(10, 29, FmtInt(count, 4));
   if (count > kPanelNames) {
     ClearRect(p, 17, 23, 19, 60);
     p.scr.Color(14, 4);
@@ -140,6 +141,13 @@ void NotMovedReport(Program& p, int count) {
              " ╚══════════════════════════════════╝ "});
   }
   ReadKey(p, false, false);
+}
+
+// Lines first..first+count-1, as they are appended to a target list.
+std::vector<std::string> BlockLines(const ListStore& s, int first, int count) {
+  std::vector<std::string> lines;
+  for (int k = first; k < first + count; ++k) lines.push_back(s.At(k).Line);
+  return lines;
 }
 
 uint64_t Clusters(uint64_t bytes, uint64_t cluster) {
@@ -207,10 +215,16 @@ void CheckTargetRoom(Program& p, char drive) {
   // A drive that reports no cluster size has no room that can be counted on.
   if (cluster == 0) cluster = 1, free = 0;
   uint64_t need = 1;
-  for (const Entry& e : p.store.Entries) {
+  const auto& s = p.store;
+  const std::vector<int> spans = BlockSpans(s, p.cfg.MultiLine);
+  for (int u = 1; u <= s.RecordCount(); ++u) {
+    const Entry& e = s.At(u);
     if (!e.Rec.Tagged) continue;
+    const int span = spans[static_cast<size_t>(u - 1)];
     need += Clusters(static_cast<uint64_t>(e.Rec.Size), cluster);
-    need += Clusters(e.Line.size() + 2, cluster);
+    // The target list grows by the entry's whole block, each line counted as a tagged one is.
+    for (int k = u; k < u + span; ++k) need += Clusters(s.At(k).Line.size() + 2, cluster);
+    u += span - 1;
   }
   if (need <= free) return;
   p.MoveInProgress = 0;
@@ -274,11 +288,14 @@ void MoveTagged(Program& p) {
     }
   }
   int not_moved = 0;
+  // A tagged entry carries its continuation lines, in order, or keeps them when it stays.
+  const std::vector<int> spans = BlockSpans(s, p.cfg.MultiLine);
   {
     TrapScope soft(p, TrapKind::kSoft);
     for (int u = 1; u <= s.RecordCount(); ++u) {
       Entry& e = s.At(u);
       if (e.Rec.Tagged) {
+        const int span = spans[static_cast<size_t>(u - 1)];
         const std::string field = Pad(e.Line, 12);
         p.scr.Color(0, 7);
         p.scr.At(13, 42, field);
@@ -288,7 +305,7 @@ void MoveTagged(Program& p) {
         const std::string from = JoinPath(source, name);
         const std::string to = JoinPath(target, Upper(name));
         bool moved = !has_file || MoveFile(p, from, to, same_drive, source_files, read_only, name);
-        if (moved && !Step(p, [&] { list->Append({e.Line}); })) {
+        if (moved && !Step(p, [&] { list->Append(BlockLines(s, u, span)); })) {
           // The line could not follow its file: the file goes back, so that no line is lost
           // and the list still names what the directory holds.
           if (has_file) {
@@ -303,12 +320,13 @@ void MoveTagged(Program& p) {
           moved = false;
         }
         if (moved) {
-          e.Line = kDeletedLine;
+          for (int k = u; k < u + span; ++k) s.At(k).Line = kDeletedLine;
         } else {
           p.traps.FailFlag = false;
           ++not_moved;
           ListNotMoved(p, not_moved, e.Line);
         }
+        u += span - 1;
       }
       p.LastKey = PollKey(p);
       if (p.LastKey == Chr(27)) break;

@@ -22,6 +22,12 @@ std::string Mb(int64_t bytes, int int_digits) {
   return FmtFixed(ToMB(bytes), int_digits, 1) + " MB";
 }
 
+// Places of the record number in the bottom border: a fourth, in front, when the line limit
+// allows numbers past 999.
+int RecordPlaces(const Program& p) {
+  return p.cfg.MaxRecords > 999 ? 4 : 3;
+}
+
 }  // namespace
 
 void DrawHeader(Program& p) {
@@ -34,6 +40,7 @@ void DrawHeader(Program& p) {
   }
   p.scr.AtU(4, 1,
             "╚═══════════════════════════╧══════════════════════╧═════════════════════[  0]═╝");
+  if (RecordPlaces(p) == 4) p.scr.AtU(4, 73, "[   0]");
   ValueColors(p);
   p.scr.At(2, 3, ShortPath(RTrim(p.store.CurrentDir)));
   p.scr.At(2, 31, "Total     ");
@@ -50,8 +57,9 @@ void DrawHeader(Program& p) {
 void DrawStatus(Program& p) {
   ValueColors(p);
   const auto& s = p.store;
-  p.scr.At(2, 39, FmtInt(s.RecordCount(), 3) + "/" + Mb(s.TotalBytes, 3));
-  p.scr.At(3, 39, FmtInt(s.TaggedCount, 3) + "/" + Mb(s.TaggedBytes, 3));
+  // Counts take four places, the first in the blank after "Total" and "Tagged".
+  p.scr.At(2, 38, FmtInt(s.RecordCount(), 4) + "/" + Mb(s.TotalBytes, 3));
+  p.scr.At(3, 38, FmtInt(s.TaggedCount, 4) + "/" + Mb(s.TaggedBytes, 3));
   p.scr.At(2, 70, FmtFixed(FreeMB(p), 4, 1) + " MB");
   p.scr.At(3, 70, FmtFixed(FreeMB(p) + ToMB(s.TaggedBytes), 4, 1) + " MB");
   DrawKeyBar(p);
@@ -83,7 +91,8 @@ void DrawRows(Program& p) {
   auto& v = p.view;
   const auto& s = p.store;
   FrameColors(p);
-  p.scr.At(4, 75, FmtInt(v.Current(), 3));
+  const int places = RecordPlaces(p);
+  p.scr.At(4, 78 - places, FmtInt(v.Current(), places));
   for (int r = 1; r <= 20; ++r) {
     int e = v.FirstShown + r;
     if (e > s.RecordCount()) {
@@ -130,7 +139,7 @@ void DrawRows(Program& p) {
     UntagAll(p);
     DrawStatus(p);
     p.scr.Color(15, 3);
-    p.scr.At(4, 75, "  0");
+    p.scr.At(4, 78 - places, FmtInt(0, places));
     p.scr.Color(14, 4);
     p.scr.At(6, 6,
              " No Records Listed in " + p.store.CurrentDir + "\\" +

@@ -88,7 +88,7 @@ void EditDescription(Program& p) {
 
 void InsertComment(Program& p) {
   auto& s = p.store;
-  if (s.RecordCount() >= kMaxRecords) {
+  if (s.RecordCount() >= p.cfg.MaxRecords) {
     p.con.Bell();
     return;
   }

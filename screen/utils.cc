@@ -1,5 +1,6 @@
 #include "screen/utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,10 +63,16 @@ void ShadowBox(Program& p, int row, int col, int fg, int bg,
   DrawBox(p, row, col, lines);
 }
 
+long TextStorageBudget(const Program& p) {
+  // Each line with its CR LF, the 2,000 bytes the load keeps free, and a full clipboard.
+  long full = static_cast<long>(p.cfg.MaxRecords) * (p.cfg.RecordLen + 2) + 2000 + p.cfg.RecordLen;
+  return std::max(kTextStorageBudget, full);
+}
+
 long FreeTextStorage(const Program& p) {
   long used = static_cast<long>(p.ed.Clipboard.size());
   for (const auto& e : p.store.Entries) used += static_cast<long>(e.Line.size());
-  return kTextStorageBudget - used;
+  return TextStorageBudget(p) - used;
 }
 
 namespace {
@@ -87,11 +94,14 @@ long UnusedStack() {
   return used > kStackAllowance ? 0 : kStackAllowance - used;
 }
 
-// Room for data tables: a fixed allowance less the record and area tables.
+// Room for data tables: an allowance less the record and area tables. Records beyond the
+// default limit get their own room, so a larger MAXRECORDS: leaves the same room over.
 constexpr long kTablePool = 655360;
 long FreeTableSpace(const Program& p) {
+  long pool = kTablePool +
+              static_cast<long>(sizeof(Entry)) * std::max(0, p.cfg.MaxRecords - kDefaultMaxRecords);
   long used = static_cast<long>(p.store.Entries.capacity() * sizeof(Entry) + sizeof(Settings));
-  return used > kTablePool ? 0 : kTablePool - used;
+  return used > pool ? 0 : pool - used;
 }
 
 }  // namespace
@@ -114,9 +124,10 @@ void ShowMemory(Program& p) {
            "  Space Available for String Storage (Near)...        ",
            "  Unused Stack Space Available................        "});
   p.scr.At(14, 14, std::string(54, ' '));
-  p.scr.At(11, 61, FmtInt(FreeTableSpace(p), 6));
-  p.scr.At(12, 61, FmtInt(FreeTextStorage(p), 6));
-  p.scr.At(13, 61, FmtInt(UnusedStack(), 6));
+  // Seven places, the first in the blank before them: a large MAXRECORDS: needs them.
+  p.scr.At(11, 60, FmtInt(FreeTableSpace(p), 7));
+  p.scr.At(12, 60, FmtInt(FreeTextStorage(p), 7));
+  p.scr.At(13, 60, FmtInt(UnusedStack(), 7));
   ReadKey(p, false, false);
 }
 

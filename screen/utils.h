@@ -45,8 +45,11 @@ class StackBaseMark {
   uintptr_t previous_;
 };
 
-// Bytes held by list lines count against this text-storage budget (the memory check).
+// Bytes held by list lines count against the text-storage budget (the memory check): 960,000
+// bytes, or more when MAXRECORDS: asks for it, so that a list of that many lines of RECORDLEN:
+// characters always fits.
 constexpr long kTextStorageBudget = 960000;
+long TextStorageBudget(const Program& p);
 long FreeTextStorage(const Program& p);
 
 // Right-aligned integer in a fixed width ("###"); a value too wide keeps the width with a

@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/blocks.h"
 #include "core/listentries.h"
 #include "core/listfile.h"
 
 namespace sk {
 
-constexpr int kMaxRecords = 800;
 struct ListStore {
   // Entries 1..RecordCount live at index 0..RecordCount-1.
   std::vector<Entry> Entries;
@@ -33,5 +34,17 @@ struct ListStore {
   std::unique_ptr<ListFile> Held;
   std::string LoadedBytes;
 };
+
+// For each entry (0-based), the number of lines that go with it when it is removed or carried:
+// its whole block when it begins one, else itself alone.
+inline std::vector<int> BlockSpans(const ListStore& s, bool multiline) {
+  std::vector<std::string_view> lines;
+  lines.reserve(s.Entries.size());
+  for (const Entry& e : s.Entries) lines.emplace_back(e.Line);
+  std::vector<int> spans(s.Entries.size(), 1);
+  for (const LineBlock& b : SplitBlocks(lines, multiline))
+    spans[b.first] = static_cast<int>(b.count);
+  return spans;
+}
 
 }  // namespace sk

@@ -27,7 +27,10 @@ bool IsFloppy(std::string_view dir) {
 void TooLarge(Program& p, int count) {
   p.store.LoadAborted = true;
   p.scr.Color(14, 5);
-  p.scr.At(4, 52, " " + FmtInt(count, 3) + "  Records Retrieved ");
+  // The count takes four places and, past 9,999, one of the two blanks after it.
+  std::string number = std::to_string(count);
+  if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
+  p.scr.At(4, 52, number + std::string(number.size() < 5 ? 2 : 1, ' ') + "Records Retrieved ");
   ShadowBox(p, 10, 22, 14, 5,
             {" ╔══════════════════════════════════╗ ", " ║ The file list in this directory  ║ ",
              " ║ is too large to read into memory ║ ", " ╚══════════════════════════════════╝ "});
@@ -76,7 +79,7 @@ void LoadList(Program& p) {
       return p.dos.LookupNames(s.CurrentDir, fields);
     };
   }
-  ListReading r = ReadEntries(SplitLines(s.LoadedBytes), lookup, kMaxRecords);
+  ListReading r = ReadEntries(SplitLines(s.LoadedBytes), lookup, p.cfg.MaxRecords);
   if (r.over_limit) {
     TooLarge(p, r.over_limit);
     return;
@@ -89,7 +92,7 @@ void LoadList(Program& p) {
   if (!p.ReloadHeader) {
     p.scr.Color(14, 5);
     p.scr.At(4, 52, std::string(24, ' '));
-    p.scr.At(4, 52, " " + FmtInt(n, 3) + " Record" + (n == 1 ? "" : "s") + " Retrieved");
+    p.scr.At(4, 52, FmtInt(n, 4) + " Record" + (n == 1 ? "" : "s") + " Retrieved");
   }
   if (n == 0) {
     // Only a list that is still as loaded goes: a line appended meanwhile must not be lost.

@@ -239,7 +239,8 @@ TEST_F(Locate, ListsOfMoreThan800LinesAreShownButNotOpened) {
   p.loc.ContinueLocate = true;
   EXPECT_THROW(LocateString(p), ScriptExhausted);
   EXPECT_FALSE(p.loc.LocateFound);
-  EXPECT_EQ(f.Text(4, 52, 23), "  More Than 500 files  ");
+  // The note names the real limit.
+  EXPECT_EQ(f.Text(4, 52, 23), "  More Than 800 files  ");
   EXPECT_EQ(f.Color(4, 52), std::make_pair(28, 0));
   EXPECT_EQ(f.Text(25, 1, 80), " " + big[4].substr(0, 78) + " ");
   // The view stays on the top: a later Enter opens a list at its start.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "tests/support/fixture.h"
 
@@ -49,6 +50,26 @@ bool BytesGreater(const std::string& a, const std::string& b) {
   return a.size() > b.size();
 }
 
+// The lines of each block, as the rule states it: an entry line (first byte 33 or more) with
+// the lines right after it that begin with a blank or a tab and hold more than blanks. Without
+// multiline every line is a block.
+std::vector<std::vector<size_t>> BlocksOf(const std::vector<Entry>& es, bool multiline) {
+  std::vector<std::vector<size_t>> blocks;
+  for (size_t i = 0; i < es.size(); ++i) {
+    const std::string& line = es[i].Line;
+    bool continues = multiline && !blocks.empty() &&
+                     static_cast<unsigned char>(es[blocks.back()[0]].Line[0]) >= 33 &&
+                     (line[0] == ' ' || line[0] == '\t') &&
+                     line.find_first_not_of(' ') != std::string::npos;
+    if (continues) {
+      blocks.back().push_back(i);
+    } else {
+      blocks.push_back({i});
+    }
+  }
+  return blocks;
+}
+
 std::string DownloadsKeyOf(const std::string& line, char mark) {
   for (size_t i = 12; i < line.size(); ++i) {
     if (line[i] == mark) return line.substr(i + 1, 3);
@@ -59,7 +80,8 @@ std::string DownloadsKeyOf(const std::string& line, char mark) {
 class Sort : public testing::Test {
  protected:
   void SetUp() override {
-    f.Config({"C:\\FILES"});
+    // Every line on its own, as before blocks: the list holds lines that would continue others.
+    f.Config({"MULTILINE: NO", "C:\\FILES"});
     auto file = [&](const char* name, Stamp when) {
       f.Write(std::string("C:\\FILES\\") + name, "data", when);
     };
@@ -96,36 +118,44 @@ struct OrderCase {
   const char* note;
 };
 
-class SortOrders : public Sort, public testing::WithParamInterface<OrderCase> {};
+class SortOrders : public Sort, public testing::WithParamInterface<std::tuple<OrderCase, bool>> {};
 
 TEST_P(SortOrders, EndInTheOrderOfTheExchangeSequence) {
-  const OrderCase& c = GetParam();
+  const auto& [c, multiline] = GetParam();
+  if (multiline) f.Config({"C:\\FILES"});
   std::vector<Entry> before = EntriesAfter("");
   ASSERT_EQ(before.size(), 17u);
   int tagged = f.program().store.TaggedCount;
   int64_t tagged_bytes = f.program().store.TaggedBytes;
   ASSERT_EQ(tagged, 2);
 
-  std::vector<size_t> want, stable(before.size());
+  // The exchange sequence runs over blocks keyed by their first line.
+  std::vector<std::vector<size_t>> blocks = BlocksOf(before, multiline);
+  ASSERT_EQ(blocks.size(), multiline ? 14u : 17u);
+  std::vector<size_t> order, stable(blocks.size());
   std::iota(stable.begin(), stable.end(), 0);
   if (c.order == SortOrder::kDate) {
     std::vector<int32_t> keys;
-    for (const auto& e : before) keys.push_back(e.Rec.DateKey);
-    want = ReferenceOrder(keys, [](int32_t a, int32_t b) { return a > b; });
+    for (const auto& b : blocks) keys.push_back(before[b[0]].Rec.DateKey);
+    order = ReferenceOrder(keys, [](int32_t a, int32_t b) { return a > b; });
     std::stable_sort(stable.begin(), stable.end(),
                      [&](size_t a, size_t b) { return keys[a] < keys[b]; });
   } else {
     std::vector<std::string> keys;
-    for (const auto& e : before)
-      keys.push_back(c.order == SortOrder::kName ? e.Line : DownloadsKeyOf(e.Line, '['));
-    want = ReferenceOrder(keys, BytesGreater);
+    for (const auto& b : blocks) {
+      const std::string& line = before[b[0]].Line;
+      keys.push_back(c.order == SortOrder::kName ? line : DownloadsKeyOf(line, '['));
+    }
+    order = ReferenceOrder(keys, BytesGreater);
     std::stable_sort(stable.begin(), stable.end(),
                      [&](size_t a, size_t b) { return BytesGreater(keys[b], keys[a]); });
   }
   // Equal keys make the exchange order differ from a stable sort: the list shows the difference.
   if (c.order != SortOrder::kName) {
-    EXPECT_NE(want, stable);
+    EXPECT_NE(order, stable);
   }
+  std::vector<size_t> want;
+  for (size_t b : order) want.insert(want.end(), blocks[b].begin(), blocks[b].end());
 
   std::vector<Entry> after = EntriesAfter(std::string(c.keys) + " Y");
   ASSERT_EQ(after.size(), before.size());
@@ -147,24 +177,26 @@ TEST_P(SortOrders, EndInTheOrderOfTheExchangeSequence) {
   EXPECT_EQ(f.Color(4, 33), std::make_pair(15, 3));
 }
 
-std::string OrderName(const testing::TestParamInfo<OrderCase>& info) {
-  switch (info.param.order) {
+std::string OrderName(const testing::TestParamInfo<std::tuple<OrderCase, bool>>& info) {
+  std::string blocks = std::get<1>(info.param) ? "Blocks" : "Lines";
+  switch (std::get<0>(info.param).order) {
     case SortOrder::kName:
-      return "Name";
+      return "Name" + blocks;
     case SortOrder::kDate:
-      return "Date";
+      return "Date" + blocks;
     case SortOrder::kDownloads:
       break;
   }
-  return "Downloads";
+  return "Downloads" + blocks;
 }
 
-INSTANTIATE_TEST_SUITE_P(SortKeys, SortOrders,
-                         testing::Values(OrderCase{"S", SortOrder::kName, "[Sorted By Name]"},
-                                         OrderCase{"A-S", SortOrder::kDate, "[Sorted By Date]"},
-                                         OrderCase{"C-S", SortOrder::kDownloads,
-                                                   "[Sorted By DL's]"}),
-                         OrderName);
+INSTANTIATE_TEST_SUITE_P(
+    SortKeys, SortOrders,
+    testing::Combine(testing::Values(OrderCase{"S", SortOrder::kName, "[Sorted By Name]"},
+                                     OrderCase{"A-S", SortOrder::kDate, "[Sorted By Date]"},
+                                     OrderCase{"C-S", SortOrder::kDownloads, "[Sorted By DL's]"}),
+                     testing::Bool()),
+    OrderName);
 
 TEST_F(Sort, KeysPlaceTheEdgeLinesAsStated) {
   auto lines = [](const std::vector<Entry>& es) {

@@ -222,11 +222,11 @@ void LocateString(Program& p) {
     Quoted(p, loc.SearchText, "  not found....Press Any Key");
     ReadKey(p, false, false);
     DrawAreaBar(p);
-  } else if (match.line_count > kMaxRecords) {
+  } else if (match.line_count > p.cfg.MaxRecords) {
     // The view is set only for a list that is opened: left on a refused match, it would put
     // the cursor of the next list the operator opens on that line.
     p.scr.Color(28, 0);
-    p.scr.At(4, 52, "  More Than 500 files  ");
+    p.scr.At(4, 52, "  More Than " + std::to_string(p.cfg.MaxRecords) + " files  ");
     ClearBar(p, 11, 0);
     p.scr.At(25, 2, std::string_view(match.text).substr(0, 78));
     ReadKey(p, false, false);

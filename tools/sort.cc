@@ -2,8 +2,10 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "control/program.h"
+#include "core/blocks.h"
 #include "screen/utils.h"
 
 namespace sk {
@@ -29,6 +31,12 @@ bool Greater(const Entry& a, const Entry& b, SortOrder order, char dl_char) {
       return DownloadsKey(a.Line, dl_char) > DownloadsKey(b.Line, dl_char);
   }
   return false;
+}
+
+// Exchanges block index with block index + gap (1-based); each carries its lines with every
+// record field, tags included.
+void SwapEntries(std::vector<LineBlock>& blocks, int index, int gap) {
+  std::swap(blocks[static_cast<size_t>(index - 1)], blocks[static_cast<size_t>(index - 1 + gap)]);
 }
 
 struct OrderText {
@@ -58,7 +66,7 @@ void AskAndSort(Program& p, SortOrder order) {
   if (p.LastKey != "Y" && p.LastKey != Chr(13)) return;
   p.scr.Color(16, 2);
   p.scr.At(13, 27, "       Sorting .....        ");
-  SortEntries(p.store, p.store.RecordCount(), order, p.cfg.DlChar);
+  SortEntries(p.store, p.store.RecordCount(), order, p.cfg.DlChar, p.cfg.MultiLine);
   SetColor(p, 15, 3, 15, 0);
   p.scr.At(4, 33, texts.note);
   p.store.ListModified = true;
@@ -66,25 +74,39 @@ void AskAndSort(Program& p, SortOrder order) {
 
 }  // namespace
 
-void SwapEntries(ListStore& s, int index, int gap) {
-  std::swap(s.At(index), s.At(index + gap));
-}
-
-void SortEntries(ListStore& s, int n, SortOrder order, char dl_char) {
-  for (int gap = n / 2; gap > 0; gap /= 2) {
-    int limit = n - gap;
+void SortEntries(ListStore& s, int n, SortOrder order, char dl_char, bool multiline) {
+  // The exchanges run over blocks, each keyed by its first line, so that a description's
+  // continuation lines stay under their file; a list of single lines sorts line by line.
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<size_t>(n));
+  for (int i = 1; i <= n; ++i) lines.emplace_back(s.At(i).Line);
+  std::vector<LineBlock> blocks = SplitBlocks(lines, multiline);
+  auto first_of = [&](int index) -> const Entry& {
+    return s.Entries[blocks[static_cast<size_t>(index - 1)].first];
+  };
+  const int count = static_cast<int>(blocks.size());
+  for (int gap = count / 2; gap > 0; gap /= 2) {
+    int limit = count - gap;
     int last_swap;
     do {
       last_swap = 0;
       for (int i = 1; i <= limit; ++i) {
-        if (Greater(s.At(i), s.At(i + gap), order, dl_char)) {
-          SwapEntries(s, i, gap);
+        if (Greater(first_of(i), first_of(i + gap), order, dl_char)) {
+          SwapEntries(blocks, i, gap);
           last_swap = i;
         }
       }
       limit = last_swap - gap;
     } while (last_swap != 0);
   }
+  std::vector<Entry> sorted;
+  sorted.reserve(s.Entries.size());
+  for (const LineBlock& b : blocks) {
+    for (size_t k = 0; k < b.count; ++k) sorted.push_back(std::move(s.Entries[b.first + k]));
+  }
+  for (size_t i = static_cast<size_t>(n); i < s.Entries.size(); ++i)
+    sorted.push_back(std::move(s.Entries[i]));
+  s.Entries = std::move(sorted);
 }
 
 void SortByName(Program& p) {

@@ -14,10 +14,9 @@ void SortByName(Program& p);
 void SortByDate(Program& p);
 void SortByDownloads(Program& p);
 
-// The diminishing-gap exchange sort alone, over entries 1..n, ascending. Equal keys end where
-// this exact sequence of exchanges puts them; dl_char is the download mark.
-void SortEntries(ListStore& s, int n, SortOrder order, char dl_char);
-// Exchanges entry index with entry index + gap: lines and every record field, tags included.
-void SwapEntries(ListStore& s, int index, int gap);
+// The diminishing-gap exchange sort alone, over entries 1..n, ascending, run over description
+// blocks keyed by their first line (every line a block of its own without multiline). Equal
+// keys end where this exact sequence of exchanges puts them; dl_char is the download mark.
+void SortEntries(ListStore& s, int n, SortOrder order, char dl_char, bool multiline);
 
 }  // namespace sk
