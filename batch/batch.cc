@@ -89,12 +89,14 @@ class Batch {
   bool Check(const AreaRecord& area) {
     Area a;
     if (!Open(area, false, a)) return false;
-    ListReading r = ReadEntries(
-        SplitLines(a.bytes),
-        [&](const std::vector<std::string_view>& fields) {
-          return dos_->LookupNames(a.dir, fields);
-        },
-        INT_MAX);
+    NoProgress quiet;
+    ListReading r = a.held ? ReadListFile(
+                                 *a.held, a.bytes,
+                                 [&](const std::vector<std::string_view>& fields) {
+                                   return dos_->LookupNames(a.dir, fields);
+                                 },
+                                 INT_MAX, quiet)
+                           : ListReading{};
     std::vector<UnlistedName> unlisted = Unlisted(a);
     out_ << a.dir << "  entries " << r.entries.size() << "  files " << r.files << "  missing "
          << r.missing << "  unlisted " << unlisted.size() << "\n";
@@ -109,6 +111,11 @@ class Batch {
   bool AddUnlisted(const AreaRecord& area) {
     Area a;
     if (!Open(area, true, a)) return false;
+    try {
+      a.bytes = a.held->Read();
+    } catch (const DosError& e) {
+      return Fail(a.list + ": " + e.what());
+    }
     std::vector<std::string> lines;
     for (const UnlistedName& u : Unlisted(a)) {
       std::string host = a.host_dir + "/" + u.host_name;
@@ -157,8 +164,8 @@ class Batch {
     }
   }
 
-  // Reads the area's main list under its lock; a missing list reads as empty (created first
-  // when `create`). False after a report: locked, or the directory or list unusable.
+  // Opens the area's main list and locks it; a missing one is created when `create`, else
+  // left for an empty list. False after a report: locked, or the directory or list unusable.
   bool Open(const AreaRecord& area, bool create, Area& a) {
     a.dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
     a.list = InDir(a.dir, cfg_.ListNames[1]);
@@ -172,7 +179,6 @@ class Batch {
       struct stat st;
       a.made = create && sys_.Lstat(host, &st) != 0;
       a.held = ListFile::Open(sys_, host, create);
-      a.bytes = a.held->Read();
     } catch (const DosError& e) {
       if ((e.code == 53 || e.code == 76) && !create) return true;
       if (e.code == 70) {
@@ -220,7 +226,13 @@ int RunBatch(const std::vector<std::string>& args, const std::map<std::string, s
   bool clean = true;
   for (int i : areas) {
     const AreaRecord& area = batch.cfg().Areas[static_cast<size_t>(i)];
-    bool ok = args[0] == "check" ? batch.Check(area) : batch.AddUnlisted(area);
+    bool ok = false;
+    try {
+      ok = args[0] == "check" ? batch.Check(area) : batch.AddUnlisted(area);
+    } catch (const DosError& e) {
+      // One area that cannot be read does not keep the others from their turn.
+      err << "sk100: " << area.Path << ": " << e.what() << "\n";
+    }
     clean = clean && ok;
   }
   out.flush();

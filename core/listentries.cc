@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/textlines.h"
+
 namespace sk {
 
 std::string DateTextOf(const DosEntry& e) {
@@ -64,6 +66,14 @@ ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup
     r.entries.push_back(std::move(e));
   }
   return r;
+}
+
+ListReading ReadListFile(ListFile& file, std::string& bytes, const NameLookup& lookup,
+                         int max_records, Progress& progress) {
+  std::string_view path = file.path();
+  progress.Begin("Reading", path.substr(path.rfind('/') + 1));
+  bytes = file.Read();
+  return ReadEntries(SplitLines(bytes), lookup, max_records);
 }
 
 }  // namespace sk

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/listfile.h"
+#include "core/progress.h"
 #include "platform/dos.h"
 
 namespace sk {
@@ -51,6 +53,11 @@ using NameLookup = std::function<std::vector<std::optional<DosEntry>>(
 // it begins with a blank (then it is kept exactly as read). Without a lookup the records stay
 // clear (no directory is read at all).
 ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup, int max_records);
+
+// Reads an opened list (after telling `progress` it is "Reading" it) into `bytes` and its
+// entries, as ReadEntries gives them.
+ListReading ReadListFile(ListFile& file, std::string& bytes, const NameLookup& lookup,
+                         int max_records, Progress& progress);
 
 // "mm-dd-yy" (month blank-filled) of a directory entry's date word.
 std::string DateTextOf(const DosEntry& e);

@@ -24,6 +24,23 @@ bool IsFloppy(std::string_view dir) {
   return !dir.empty() && (dir[0] == 'A' || dir[0] == 'B' || dir[0] == 'a' || dir[0] == 'b');
 }
 
+// "Reading:" in the header, on the terminal before the list is read (not on a reload, whose
+// box says so already).
+class ReadingSign : public Progress {
+ public:
+  ReadingSign(Program& p, const std::string& name) : p_(p), name_(name) {}
+  void Begin(std::string_view, std::string_view) override {
+    if (p_.ReloadHeader) return;
+    p_.scr.Color(30, 5);
+    p_.scr.At(4, 52, "  Reading: " + Pad(name_, 13));
+    ShowScreen(p_);
+  }
+
+ private:
+  Program& p_;
+  const std::string& name_;
+};
+
 void TooLarge(Program& p, int count) {
   p.store.LoadAborted = true;
   p.scr.Color(14, 5);
@@ -66,12 +83,6 @@ void LoadList(Program& p) {
     TooLarge(p, 0);
     return;
   }
-  if (!p.ReloadHeader) {
-    p.scr.Color(30, 5);
-    p.scr.At(4, 52, "  Reading: " + Pad(name, 13));
-    ShowScreen(p);
-  }
-  s.LoadedBytes = s.Held->Read();
   // One pass over the directory for the whole list: never a search per line.
   NameLookup lookup;
   if (!s.OrphanSearchMode) {
@@ -79,7 +90,8 @@ void LoadList(Program& p) {
       return p.dos.LookupNames(s.CurrentDir, fields);
     };
   }
-  ListReading r = ReadEntries(SplitLines(s.LoadedBytes), lookup, p.cfg.MaxRecords);
+  ReadingSign sign(p, name);
+  ListReading r = ReadListFile(*s.Held, s.LoadedBytes, lookup, p.cfg.MaxRecords, sign);
   if (r.over_limit) {
     TooLarge(p, r.over_limit);
     return;
