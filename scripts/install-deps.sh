@@ -4,7 +4,7 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for pkg in g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev tmux unzip groff-base; do
+           libbenchmark-dev tmux unzip groff-base strace; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
