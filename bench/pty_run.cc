@@ -200,7 +200,7 @@ MetaCalls CountMetadataCalls(const std::string& strace_out, const std::string& d
   m.total = m.in_dir = m.dir_reads = 0;
   std::string line;
   const std::string quoted = "\"" + dir + "/";
-  const std::string opened = "\"" + dir + "\"";
+  const std::string opened = "\"" + dir;
   while (std::getline(in, line)) {
     size_t from = line.find_first_not_of("0123456789 ");
     size_t paren = line.find('(', from);
@@ -208,7 +208,7 @@ MetaCalls CountMetadataCalls(const std::string& strace_out, const std::string& d
         line.find("resumed>") != std::string::npos)
       continue;
     std::string_view call(line.data() + from, paren - from);
-    // A directory is read once per openat of it.
+    // A directory is read once per openat of it (or of one below it).
     if (call == "openat" && line.find(opened) != std::string::npos &&
         line.find("O_DIRECTORY") != std::string::npos)
       ++m.dir_reads;
