@@ -100,6 +100,7 @@ void Measure(benchmark::State& state, const Scenario& s, const Targets& t) {
     if (base.error.empty() && run.error.empty() && base_meta.total >= 0 && run_meta.total >= 0) {
       meta.total = run_meta.total - base_meta.total;
       meta.in_dir = run_meta.in_dir - base_meta.in_dir;
+      meta.dir_reads = run_meta.dir_reads - base_meta.dir_reads;
     }
   }
   double p = Median(prog), f = Median(floor);
@@ -112,6 +113,7 @@ void Measure(benchmark::State& state, const Scenario& s, const Targets& t) {
   state.counters["tty_bytes"] = static_cast<double>(bytes);
   state.counters["meta_calls"] = static_cast<double>(meta.total);
   state.counters["meta_files"] = static_cast<double>(meta.in_dir);
+  state.counters["dir_reads"] = static_cast<double>(meta.dir_reads);
   char label[256];
   int n = std::snprintf(label, sizeof label, "ratio %.2f <= %.1f %s", ratio, t.ratio,
                         ratio <= t.ratio ? "met" : "MISSED");
@@ -212,11 +214,12 @@ void UnlistedBox(benchmark::State& state) {
 }
 BENCHMARK(UnlistedBox)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Append All: 20,000 unlisted files get their lines (15 from the box, the rest at once).
+// Append All: 20,007 unlisted files get their lines (15 from the box, the rest at once); the
+// list starts 15 lines short of the line limit, so it can still be read after the box.
 void AppendAll(benchmark::State& state) {
-  static ListedArea a(20800, 800, 26);
+  static ListedArea a(20785, 785, 26);
   std::string appended;
-  for (int i = 0; i < 20000; ++i) appended += Name('F', i) + " [00] \r\n";
+  for (int i = 0; i < 20007; ++i) appended += Name('F', i) + " [00] \r\n";
   Scenario s{&a.tree,
              {{"Home/End", "O"},
               {"Append to", "Y"},

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -130,8 +131,8 @@ RunResult RunProgram(const Tree& tree, const std::vector<Step>& script,
       execl(binary, binary, static_cast<char*>(nullptr));
     } else {
       execlp("strace", "strace", "-f", "-qq", "-e",
-             "trace=%stat,%fstat,access,faccessat,faccessat2", "-o", strace_out.c_str(), binary,
-             static_cast<char*>(nullptr));
+             "trace=%stat,%fstat,access,faccessat,faccessat2,openat", "-o", strace_out.c_str(),
+             binary, static_cast<char*>(nullptr));
     }
     _exit(127);
   }
@@ -171,6 +172,11 @@ RunResult RunProgram(const Tree& tree, const std::vector<Step>& script,
     r.tty_bytes += static_cast<size_t>(got);
     last_output = Now();
     plain.Feed(buf, static_cast<size_t>(got));
+    if (plain.Has("too large to read into memory")) {
+      r.error = "the program refused the list as too large";
+      kill(pid, SIGKILL);
+      break;
+    }
     if (std::getenv("SK_BENCH_TRACE")) ::write(2, buf, static_cast<size_t>(got));
   }
   int status = 0;
@@ -185,15 +191,28 @@ RunResult RunProgram(const Tree& tree, const std::vector<Step>& script,
 }
 
 MetaCalls CountMetadataCalls(const std::string& strace_out, const std::string& dir) {
+  static const std::set<std::string, std::less<>> kinds = {"stat",       "lstat",     "fstat",
+                                                           "newfstatat", "statx",     "fstatat64",
+                                                           "access",     "faccessat", "faccessat2"};
   MetaCalls m;
   std::ifstream in(strace_out);
   if (!in) return m;
-  m.total = 0;
-  m.in_dir = 0;
+  m.total = m.in_dir = m.dir_reads = 0;
   std::string line;
   const std::string quoted = "\"" + dir + "/";
+  const std::string opened = "\"" + dir;
   while (std::getline(in, line)) {
-    if (line.find('(') == std::string::npos || line.find("resumed>") != std::string::npos) continue;
+    size_t from = line.find_first_not_of("0123456789 ");
+    size_t paren = line.find('(', from);
+    if (from == std::string::npos || paren == std::string::npos ||
+        line.find("resumed>") != std::string::npos)
+      continue;
+    std::string_view call(line.data() + from, paren - from);
+    // A directory is read once per openat of it (or of one below it).
+    if (call == "openat" && line.find(opened) != std::string::npos &&
+        line.find("O_DIRECTORY") != std::string::npos)
+      ++m.dir_reads;
+    if (!kinds.count(call)) continue;
     ++m.total;
     size_t at = line.find(quoted);
     if (at == std::string::npos) continue;

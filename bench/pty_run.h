@@ -55,6 +55,7 @@ RunResult RunProgram(const Tree& tree, const std::vector<Step>& script,
 struct MetaCalls {
   long total = -1;
   long in_dir = -1;
+  long dir_reads = -1;  // openings of `dir` or a directory below it for reading
 };
 MetaCalls CountMetadataCalls(const std::string& strace_out, const std::string& dir);
 

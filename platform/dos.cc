@@ -24,6 +24,30 @@ bool RootContains(const std::string& root, const std::string& path) {
   return root == "/" || path == root || (path.starts_with(root) && path[root.size()] == '/');
 }
 
+char Fold(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Names compared without regard to case, without making an upper-case copy of each.
+struct FoldedHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    size_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (Fold(a[i]) != Fold(b[i])) return false;
+    }
+    return true;
+  }
+};
+
 class DosImpl : public Dos {
  public:
   explicit DosImpl(Sys& sys) : sys_(sys) {}
@@ -126,6 +150,12 @@ class DosImpl : public Dos {
     std::string_view dir = cut == std::string_view::npos ? "" : pattern.substr(0, cut + 1);
     std::string_view name = pattern.substr(dir.size());
     if (name.empty()) return {};
+    // One file asked for by name is looked at directly, not found by listing the directory.
+    if (name.find_first_of("*?") == std::string_view::npos) {
+      std::optional<DosEntry> e = FindFile(pattern);
+      if (!e) return {};
+      return {std::move(*e)};
+    }
     std::vector<DosEntry> found;
     for (DosEntry& e : ListDir(dir)) {
       if (DosMatch(name, e.name)) found.push_back(std::move(e));
@@ -144,7 +174,7 @@ class DosImpl : public Dos {
     }
     // The listed names are hashed, never the directory's: a list holds a few hundred names, a
     // directory may hold hundreds of thousands.
-    std::unordered_map<std::string, uint32_t> plain;
+    std::unordered_map<std::string, uint32_t, FoldedHash, FoldedEqual> plain;
     std::vector<std::vector<uint32_t>> slots;  // the fields of each plain name
     std::vector<std::pair<std::string_view, uint32_t>> patterns;
     plain.reserve(fields.size());
@@ -162,14 +192,12 @@ class DosImpl : public Dos {
     }
     size_t open = slots.size() + patterns.size();
     if (open == 0) return out;
-    std::string upper;
     sys_.ScanDir(host, [&](std::string_view name, unsigned char type) {
       if (type == DT_DIR || !IsValid83(name)) return true;
-      upper = host::Upper(name);
-      auto it = plain.find(upper);
+      auto it = plain.find(name);
       bool wanted = it != plain.end() && !slots[it->second].empty();
       for (const auto& [pattern, field] : patterns) {
-        if (!out[field] && DosMatch(pattern, upper)) wanted = true;
+        if (!out[field] && DosMatch(pattern, name)) wanted = true;
       }
       if (!wanted) return true;
       std::optional<DosEntry> e = HostEntry(sys_, host, name);
@@ -180,7 +208,7 @@ class DosImpl : public Dos {
         --open;
       }
       for (const auto& [pattern, field] : patterns) {
-        if (!out[field] && DosMatch(pattern, upper)) {
+        if (!out[field] && DosMatch(pattern, name)) {
           out[field] = e;
           --open;
         }

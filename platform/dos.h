@@ -107,7 +107,7 @@ class Dos {
   // and the directory is read only when that is not a regular file.
   virtual std::optional<DosEntry> FindFile(std::string_view path) const = 0;
   // Entries matching a path whose last component may hold wildcards; blanks after the pattern
-  // do not count, a plain name matches without regard to case.
+  // do not count, a plain name matches without regard to case (as FindFile).
   virtual std::vector<DosEntry> Find(std::string_view pattern) const = 0;
   // True when a directory of that name exists.
   virtual bool IsDir(std::string_view path) const = 0;

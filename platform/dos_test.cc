@@ -1,5 +1,6 @@
 #include "platform/dos.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/faulty_sys.h"
 #include "platform/sys.h"
 #include "tests/support/temp_tree.h"
 
@@ -390,6 +392,89 @@ TEST_F(DosTree, FreeSpace) {
   EXPECT_GT(c.bytes_per_cluster, 0u);
   EXPECT_GE(c.total_clusters, c.free_clusters);
   EXPECT_FALSE(dos_->Free('Q').valid);
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+// The list's names are looked up in one pass that looks only at the metadata of what they name.
+class DosLookup : public ::testing::Test {
+ protected:
+  DosLookup()
+      : tree_({{"A/ONE.ZIP", "1"},
+               {"A/two.zip", "22"},
+               {"A/THREE.TXT", "333"},
+               {"A/SUB.ZIP/"},
+               {"A/FILES.BBS", ""}}),
+        sys_(real_) {
+    for (int i = 0; i < 200; ++i) tree_.Add({"A/X" + std::to_string(100 + i) + ".BIN", "x"});
+    std::string err;
+    dos_ = Dos::Create(sys_, {{'C', tree_.root()}}, tree_.root(), &err);
+    EXPECT_TRUE(dos_) << err;
+  }
+
+  // Calls of these kinds made by f.
+  int Calls(std::initializer_list<SysOp> ops, const std::function<void()>& f) {
+    sys_.CountOnly(ops);
+    sys_.FailAt(0, 0);
+    f();
+    return sys_.count();
+  }
+
+  TempTree tree_;
+  RealSys real_;
+  FaultySys sys_;
+  std::unique_ptr<Dos> dos_;
+};
+
+TEST_F(DosLookup, EachFieldGetsItsFileFromOnePass) {
+  std::string first_x;  // the first X1??.BIN in directory order
+  DIR* d = opendir(tree_.Path("A").c_str());
+  while (const dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (first_x.empty() && n.size() == 8 && n.starts_with("X1")) first_x = n;
+  }
+  closedir(d);
+  std::vector<std::string_view> fields = {
+      "ONE.ZIP     ", "TWO.ZIP",  "one.zip", "MISSING.ZIP", "SUB.ZIP", "*.TXT",
+      "X1??.BIN",     " ONE.ZIP", "",        "A\\ONE.ZIP"};
+  std::vector<std::optional<DosEntry>> found;
+  int stats =
+      Calls({SysOp::kStat, SysOp::kReadDir}, [&] { found = dos_->LookupNames("C:\\A", fields); });
+  ASSERT_EQ(found.size(), fields.size());
+  const char* want[] = {"ONE.ZIP",   "two.zip",       "ONE.ZIP", nullptr, nullptr,
+                        "THREE.TXT", first_x.c_str(), nullptr,   nullptr, nullptr};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!want[i]) {
+      EXPECT_FALSE(found[i]) << fields[i];
+      continue;
+    }
+    ASSERT_TRUE(found[i]) << fields[i];
+    EXPECT_EQ(found[i]->host_name, want[i]) << fields[i];
+  }
+  EXPECT_EQ(found[1]->name, "TWO.ZIP");
+  EXPECT_EQ(found[1]->size, 2);
+  // One reading of the directory and a stat for each distinct file found: none for the other
+  // 200 files, nor for the directory that has a listed name.
+  EXPECT_EQ(stats, 1 + 4);
+}
+
+TEST_F(DosLookup, OneFileByItsExactNameNeedsNoReadingOfTheDirectory) {
+  std::optional<DosEntry> e;
+  EXPECT_EQ(Calls({SysOp::kReadDir}, [&] { e = dos_->FindFile("C:\\A\\ONE.ZIP"); }), 0);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->size, 1);
+  // Another spelling on disk is found by reading the directory.
+  EXPECT_EQ(Calls({SysOp::kReadDir}, [&] { e = dos_->FindFile("C:\\A\\TWO.ZIP"); }), 1);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->host_name, "two.zip");
+  EXPECT_FALSE(dos_->FindFile("C:\\A\\SUB.ZIP"));
+  EXPECT_FALSE(dos_->FindFile("C:\\A\\NONE.ZIP"));
+  EXPECT_FALSE(dos_->FindFile("C:\\NODIR\\ONE.ZIP"));
+  EXPECT_EQ(dos_->FindFile("C:\\A\\TH*.*")->host_name, "THREE.TXT");
 }
 
 }  // namespace
