@@ -14,6 +14,7 @@
 #include "control/traps.h"
 #include "screen/browser.h"
 #include "store/loadlist.h"
+#include "core/listfile.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -175,6 +176,9 @@ TEST(SaveList, KilledMidSaveLeavesAWholeList) {
     usleep(20000 + round * 17000);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    // What the next open sees: a save cut short is rolled back from its journal first.
+    RealSys sys;
+    RecoverList(sys, f.Host(kList));
     std::string now = f.Read(kList);
     EXPECT_TRUE(now == a || now == b) << "round " << round << ", " << now.size() << " bytes";
   }
