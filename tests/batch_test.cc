@@ -13,6 +13,7 @@
 #include "platform/sys.h"
 #include "tests/support/archives.h"
 #include "tests/support/fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace sk::test {
 namespace {
@@ -139,40 +140,9 @@ TEST_F(Batch, AnArchivesOwnDescriptionIsAppendedUnlessSwitchedOff) {
   EXPECT_EQ(out.str(), "TWO.ZIP      [00] New upload\n");
 }
 
-// A process holding a list the way board software does (an OFD record lock).
-class Holder {
- public:
-  explicit Holder(const std::string& path) {
-    int ready[2];
-    if (pipe(ready) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(path.c_str(), O_RDWR);
-      struct flock fl = {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      fcntl(fd, F_OFD_SETLK, &fl);
-      if (write(ready[1], "x", 1) != 1) _exit(1);
-      pause();
-      _exit(0);
-    }
-    char c;
-    if (read(ready[0], &c, 1) != 1) std::abort();
-    close(ready[0]);
-    close(ready[1]);
-  }
-  ~Holder() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_;
-};
-
 TEST_F(Batch, AListHeldElsewhereIsReportedAndNeverTouched) {
   std::string before = f.Read(kUtils);
-  Holder holder(f.Host(kUtils));
+  LockHolder holder(f.Host(kUtils), LockHolder::kOfd);
   EXPECT_EQ(Run({"check"}), 1);
   EXPECT_EQ(out.str(),
             "locked C:\\BBS\\UTILS\\FILES.BBS\n"

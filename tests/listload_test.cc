@@ -16,6 +16,7 @@
 #include "store/loadlist.h"
 #include "store/savelist.h"
 #include "tests/support/fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace sk::test {
 namespace {
@@ -186,44 +187,10 @@ TEST_F(ListLoad, AGoneDirectoryShowsTheDriveMessageAndReplaysArrows) {
   EXPECT_EQ(f.Text(4, 52, 24), "C:\\GONE                 ");
 }
 
-// A process holding the list the way the board software might.
-class Holder {
- public:
-  enum Kind { kOfd, kPosix, kFlock };
-  Holder(const std::string& path, Kind kind) {
-    int ready[2];
-    if (pipe(ready) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(path.c_str(), O_RDWR);
-      struct flock fl = {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      if (kind == kOfd) fcntl(fd, F_OFD_SETLK, &fl);
-      if (kind == kPosix) fcntl(fd, F_SETLK, &fl);
-      if (kind == kFlock) flock(fd, LOCK_EX);
-      if (write(ready[1], "x", 1) != 1) _exit(1);
-      pause();
-      _exit(0);
-    }
-    char c;
-    if (read(ready[0], &c, 1) != 1) std::abort();
-    close(ready[0]);
-    close(ready[1]);
-  }
-  ~Holder() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_;
-};
-
 TEST_F(ListLoad, AListHeldElsewhereIsReportedAsLocked) {
   f.List(kList, {" a comment"});
-  for (auto kind : {Holder::kOfd, Holder::kPosix, Holder::kFlock}) {
-    Holder holder(f.Host(kList), kind);
+  for (auto kind : {LockHolder::kOfd, LockHolder::kPosix, LockHolder::kFlock}) {
+    LockHolder holder(f.Host(kList), kind);
     ASSERT_TRUE(f.Show("Enter"));
     EXPECT_EQ(f.Text(4, 52, 24), "    Locked  Filelist    ") << kind;
     EXPECT_EQ(f.Color(4, 52), std::make_pair(30, 4));
