@@ -200,7 +200,8 @@ class DosImpl : public Dos {
         if (!out[field] && DosMatch(pattern, name)) wanted = true;
       }
       if (!wanted) return true;
-      std::optional<DosEntry> e = HostEntry(sys_, host, name);
+      // The read-only attribute is looked at where a file is deleted or moved, not here.
+      std::optional<DosEntry> e = HostEntry(sys_, host, name, false);
       if (!e) return true;
       if (it != plain.end() && !slots[it->second].empty()) {
         for (uint32_t field : slots[it->second]) out[field] = e;
