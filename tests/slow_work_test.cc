@@ -92,6 +92,8 @@ TEST(SlowWork, TheAnnouncingTextIsOnTheTerminalWhenTheWorkBegins) {
     f.Show(c.keys);
     ASSERT_TRUE(seen.has_value()) << c.name << ": the work never began\n" << f.Dump();
     EXPECT_EQ(*seen, c.shown) << c.name;
+    // The held list calls the file layer until it goes: before the watch does.
+    f.program().store.Held.reset();
     f.UseSys(nullptr);
   }
 }
