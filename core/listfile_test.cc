@@ -20,21 +20,14 @@
 #include "core/textlines.h"
 #include "platform/errors.h"
 #include "platform/faulty_sys.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_tree.h"
 
 namespace sk {
 namespace {
 
+using test::CodeOf;
 using test::TempTree;
-
-int CodeOf(auto&& f) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 // How often each line occurs in a list's text.
 std::map<std::string, int> Count(const std::string& text) {

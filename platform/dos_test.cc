@@ -13,21 +13,14 @@
 
 #include "platform/faulty_sys.h"
 #include "platform/sys.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_tree.h"
 
 namespace sk {
 namespace {
 
+using test::CodeOf;
 using test::TempTree;
-
-int CodeOf(auto&& f) {
-  try {
-    f();
-  } catch (const DosError& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 TEST(DosDriveMap, Good) {
   std::string err;
