@@ -110,6 +110,15 @@ void Truncate(Sys& sys, int fd, off_t len, const std::string& path) {
   if (sys.Ftruncate(fd, len) != 0) host::Fail(sys, errno, path);
 }
 
+// Writes `bytes` back at `at`, cuts the list to `length` and syncs it: how a failed save or
+// append undoes itself at once.
+void PutBack(Sys& sys, int fd, const std::string& path, std::string_view bytes, off_t at,
+             off_t length) {
+  host::WriteAll(sys, fd, bytes, path, at);
+  Truncate(sys, fd, length, path);
+  Sync(sys, fd, path);
+}
+
 // A complete, durable journal. The descriptor stays open (read-write) so that a journal whose
 // name cannot be removed can still be made invalid.
 class Journal {
@@ -342,9 +351,7 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours) {
     try {
       take_more();
       std::string back = disk + theirs;
-      host::WriteAll(sys_, fd_, back, path_, 0);
-      Truncate(sys_, fd_, static_cast<off_t>(back.size()), path_);
-      Sync(sys_, fd_, path_);
+      PutBack(sys_, fd_, path_, back, 0, static_cast<off_t>(back.size()));
       journal.Discard();
     } catch (const DosError&) {
       // The journal stays: the next open puts the old list back.
@@ -393,9 +400,7 @@ void ListFile::Append(const std::vector<std::string>& lines) {
     Sync(sys_, fd_, path_);
   } catch (const DosError& e) {
     try {
-      host::WriteAll(sys_, fd_, tail, path_, static_cast<off_t>(at));
-      Truncate(sys_, fd_, static_cast<off_t>(text.size()), path_);
-      Sync(sys_, fd_, path_);
+      PutBack(sys_, fd_, path_, tail, static_cast<off_t>(at), static_cast<off_t>(text.size()));
       journal.Discard();
     } catch (const DosError&) {
       throw DosError(e.code, std::string(e.what()) + "; the list is put back at the next open");
