@@ -85,7 +85,7 @@ Answer AskOne(Program& p, int col, const char* offered) {
 // Appends to the list under its lock, so that board software that honours the lock never finds
 // a half-written line nor rewrites the list over ours. False when the list is locked elsewhere
 // or read-only (the locked-list trap has said so).
-bool AppendToList(Program& p, const std::string& path, const std::string& bytes) {
+bool AppendToList(Program& p, const std::string& path, const std::vector<std::string>& lines) {
   std::unique_ptr<ListFile> held;
   {
     TrapScope locked(p, TrapKind::kLockedList);
@@ -94,13 +94,6 @@ bool AppendToList(Program& p, const std::string& path, const std::string& bytes)
   if (p.traps.FailFlag) {
     p.traps.FailFlag = false;
     return false;
-  }
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < bytes.size();) {
-    size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) end = bytes.size();
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
   }
   Step(p, [&] { held->Append(lines); });
   return true;
@@ -168,20 +161,14 @@ ListedNames NamesOfList(const Program& p) {
   return listed;
 }
 
-std::string UnlistedLine(const Program& p, std::string_view name) {
+void AddUnlistedLines(const Program& p, const std::string& host_dir, std::string_view name,
+                      std::string_view host_name, std::vector<std::string>& lines) {
   std::vector<std::string> description;
   if (p.AddDefaultDescription) {
-    std::string host;
-    try {
-      host = p.dos.HostPath(JoinPath(p.store.CurrentDir, name));
-    } catch (const DosError&) {
-      // Not found: described as any file without an archive description.
-    }
-    description = NewFileDescription(host, p.cfg.UseDiz, p.cfg.OrphanComment, p.cfg.RecordLen);
+    description = NewFileDescription(p.dos.HostSys(), host_dir + "/" + std::string(host_name),
+                                     p.cfg.UseDiz, p.cfg.OrphanComment, p.cfg.RecordLen);
   }
-  std::string lines;
-  for (const std::string& line : UnlistedLines(name, description)) lines += line + "\r\n";
-  return lines;
+  for (std::string& line : UnlistedLines(name, description)) lines.push_back(std::move(line));
 }
 
 void SearchUnlisted(Program& p) {
@@ -230,8 +217,9 @@ void SearchUnlisted(Program& p) {
                "   Include default description with filename(s)?     [ ]                      ");
       last = AskOne(p, 57, "N");
       p.AddDefaultDescription = last.text == "Y" && !last.escaped;
-      std::string lines;
-      for (const DosEntry& e : found) lines += UnlistedLine(p, e.name);
+      std::vector<std::string> lines;
+      const std::string host_dir = p.dos.HostPath(dir);
+      for (const DosEntry& e : found) AddUnlistedLines(p, host_dir, e.name, e.host_name, lines);
       if (!AppendToList(p, MainListPath(p), lines)) {
         last = Answer{};
       } else if (found.size() == kBoxEntries) {
@@ -257,10 +245,11 @@ void AppendAllUnlisted(Program& p) {
   const ListedNames listed = NamesOfList(p);
   SearchingSign(p);
   DiscardList(p);
-  std::string lines;
+  std::vector<std::string> lines;
   long long count = 0;
+  const std::string host_dir = p.dos.HostPath(dir);
   for (const UnlistedName& u : Unlisted(p, dir, listed, 0)) {
-    lines += UnlistedLine(p, u.name);
+    AddUnlistedLines(p, host_dir, u.name, u.host_name, lines);
     ++count;
   }
   if (count > 0 && !AppendToList(p, MainListPath(p), lines)) return;
