@@ -123,7 +123,11 @@ void PutBack(Sys& sys, int fd, const std::string& path, std::string_view bytes, 
 // name cannot be removed can still be made invalid.
 class Journal {
  public:
-  Journal(Sys& sys, std::string path) : sys_(sys), path_(std::move(path)) {}
+  // A save's journal is made durable before the list is touched, so that even a power loss
+  // finds the old contents; an append's only has to outlive a killed process, which the page
+  // cache already gives (the appended block itself is synced).
+  Journal(Sys& sys, std::string path, bool durable)
+      : sys_(sys), path_(std::move(path)), durable_(durable) {}
   ~Journal() { Close(); }
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
@@ -145,6 +149,7 @@ class Journal {
     Put64(bytes, payload.size());
     Put64(bytes, Checksum(payload, at));
     host::WriteAll(sys_, fd_, bytes, path_, 0);
+    if (!durable_) return;
     Sync(sys_, fd_, path_);
     if (sys_.Close(fd_) != 0) {
       fd_ = -1;
@@ -176,6 +181,7 @@ class Journal {
     }
     created_ = false;
     Close();
+    if (!durable_) return;
     // The list is already whole in its new state; a directory that cannot be synced changes
     // nothing the operator could act on.
     try {
@@ -192,6 +198,7 @@ class Journal {
 
   Sys& sys_;
   std::string path_;
+  bool durable_;
   int fd_ = -1;
   bool created_ = false;
 };
@@ -300,7 +307,7 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours) {
     host::ReplaceViaTemp(sys_, JournalPath(path_) + "B", BackupPath(sys_, path_), disk, nullptr);
   }
 
-  Journal journal(sys_, JournalPath(path_));
+  Journal journal(sys_, JournalPath(path_), true);
   try {
     journal.Write(0, disk);
   } catch (const DosError&) {
@@ -387,7 +394,7 @@ void ListFile::Append(const std::vector<std::string>& lines) {
   const std::string_view tail = std::string_view(text).substr(at);
   block += tail;
 
-  Journal journal(sys_, JournalPath(path_));
+  Journal journal(sys_, JournalPath(path_), false);
   try {
     journal.Write(at, tail);
   } catch (const DosError&) {
