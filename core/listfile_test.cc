@@ -476,18 +476,22 @@ TEST(SharedList, AProgramWaitingForTheLockAppendsToTheLiveList) {
   for (Wait how : {Wait::kLockf, Wait::kOfd}) {
     TempTree tree({{"FILES.BBS", "HEAD.ZIP  0\r\n"}});
     const std::string path = tree.Path("FILES.BBS");
-    int go[2];
+    int go[2], done[2];
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
     pid_t pid = fork();
     if (pid == 0) {
       close(go[1]);
+      close(done[0]);
       char c;
       for (int i = 0; i < kRounds && read(go[0], &c, 1) == 1; ++i) {
         WaitAndAppend(path, how, "WAIT" + std::to_string(i) + ".ZIP  [00] upload\r\n");
+        if (write(done[1], "d", 1) != 1) _exit(1);
       }
       _exit(0);
     }
     close(go[0]);
+    close(done[1]);
     RealSys sys;
     int failed = 0;
     for (int i = 0; i < kRounds; ++i) {
@@ -500,9 +504,12 @@ TEST(SharedList, AProgramWaitingForTheLockAppendsToTheLiveList) {
       ours.replace(0, ours.find('\r'), "HEAD.ZIP  " + std::to_string(i + 1));
       failed += CodeOf([&] { held->Save(loaded, ours); }) != 0;
       held->Close();
-      usleep(500);
+      // The waiter has its turn before the next load (a slow machine must not make it ours).
+      char c;
+      ASSERT_EQ(read(done[0], &c, 1), 1);
     }
     close(go[1]);
+    close(done[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
