@@ -16,7 +16,9 @@ using Options = TmuxSession::Options;
 Options ForTerm(const std::string& term) {
   Options o;
   o.term = term;
-  o.env = "LANG=C.UTF-8 SKESCDELAY=10";
+  // The probe is ended every way there is, and the tmux server goes right after it: the leak
+  // check of a sanitizer build, caught by the hangup mid-way, can spin on long after the test.
+  o.env = "LANG=C.UTF-8 SKESCDELAY=10 ASAN_OPTIONS=detect_leaks=0";
   return o;
 }
 
