@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "core/settings.h"
 #include "control/traps.h"
+#include "core/settings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/vscreen.h"

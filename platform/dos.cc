@@ -303,7 +303,6 @@ class DosImpl : public Dos {
     if (sys_.Mkdir(host, 0777) != 0) host::Fail(sys_, errno, host);
   }
 
-
  private:
   struct Drive {
     std::string root;

@@ -52,10 +52,10 @@ std::string Describe(const Settings& s) {
   out << "orphan comment: " << s.OrphanComment << "\ntrack drive: " << s.TrackDrive
       << "\nF1 dir: " << s.F1Dir << "\nlists: " << s.ListNames[1] << " " << s.ListNames[2]
       << "\ninsert mode: " << s.InsertMode << "\nprivate: " << s.PrivateMode << " " << s.PrivateDir
-      << "\nrecord length: " << s.RecordLen << "\ndescriptions from archives: " << s.UseDiz << "\ndownload mark: " << s.DlChar
-      << "\neditor: " << s.ExEditor << "\nviewer: " << s.ZipViewer << " "
-      << std::string(s.ZipOptions.begin(), s.ZipOptions.end()) << "\nswap: " << s.SwapShell << " "
-      << s.SwapFile << "\n";
+      << "\nrecord length: " << s.RecordLen << "\ndescriptions from archives: " << s.UseDiz
+      << "\ndownload mark: " << s.DlChar << "\neditor: " << s.ExEditor
+      << "\nviewer: " << s.ZipViewer << " " << std::string(s.ZipOptions.begin(), s.ZipOptions.end())
+      << "\nswap: " << s.SwapShell << " " << s.SwapFile << "\n";
   return out.str();
 }
 

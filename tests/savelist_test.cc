@@ -12,9 +12,9 @@
 
 #include "control/sk100.h"
 #include "control/traps.h"
+#include "core/listfile.h"
 #include "screen/browser.h"
 #include "store/loadlist.h"
-#include "core/listfile.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
