@@ -2,6 +2,8 @@
 # Creates a demo file-area tree with two drives: DIR/C and DIR/D.
 set -euo pipefail
 dir=${1:?usage: make-demo.sh DIR}
+# Absolute: the archives are built from inside a staging directory.
+mkdir -p "$dir" && dir=$(cd "$dir" && pwd)
 c="$dir/C"; d="$dir/D"
 mkdir -p "$c/BBS/FILES/UPLOADS" "$c/BBS/FILES/UTILS" "$c/BBS/FILES/GAMES" "$c/BBS/FILES/DOORS" \
          "$c/BBS/HOLD" \

@@ -24,8 +24,9 @@ std::string ReadSource(const std::string& relative) {
 // The tree scripts/make-demo.sh builds, as drives C: and D: of the fixture.
 void MakeDemo(Fixture& f) {
   std::string made = f.root() + "/made";
+  // A relative directory, as scripts/demo.sh gives it.
   std::string command =
-      "bash '" SK_SOURCE_DIR "/scripts/make-demo.sh' '" + made + "' >/dev/null 2>&1";
+      "cd '" + f.root() + "' && bash '" SK_SOURCE_DIR "/scripts/make-demo.sh' made >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
   fs::copy(made + "/C", f.root() + "/c", options);
