@@ -111,7 +111,7 @@ void Truncate(Sys& sys, int fd, off_t len, const std::string& path) {
 }
 
 // Writes `bytes` back at `at`, cuts the list to `length` and syncs it: how a failed save or
-// append undoes itself at once.
+// append undoes itself at once, and how a journal is put back.
 void PutBack(Sys& sys, int fd, const std::string& path, std::string_view bytes, off_t at,
              off_t length) {
   host::WriteAll(sys, fd, bytes, path, at);
@@ -218,9 +218,8 @@ bool RecoverHeld(Sys& sys, int fd, const std::string& list) {
   std::optional<Undo> undo = ParseJournal(host::ReadAll(sys, jfd.get(), jpath));
   jfd.Drop();
   if (undo) {
-    host::WriteAll(sys, fd, undo->payload, list, static_cast<off_t>(undo->at));
-    Truncate(sys, fd, static_cast<off_t>(undo->at + undo->payload.size()), list);
-    Sync(sys, fd, list);
+    PutBack(sys, fd, list, undo->payload, static_cast<off_t>(undo->at),
+            static_cast<off_t>(undo->at + undo->payload.size()));
   }
   if (sys.Unlink(jpath) != 0) host::Fail(sys, errno, jpath);
   host::SyncDir(sys, host::Parent(jpath));
@@ -415,10 +414,6 @@ void ListFile::Append(const std::vector<std::string>& lines) {
     throw;
   }
   journal.Finish();
-}
-
-std::unique_ptr<ListFile> OpenListLocked(Sys& sys, const std::string& host_path, bool create) {
-  return ListFile::Open(sys, host_path, create);
 }
 
 bool RecoverList(Sys& sys, const std::string& host_path) {

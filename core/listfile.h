@@ -62,11 +62,6 @@ class ListFile {
   std::string path_;
 };
 
-// For commands without a screen: the list opened and locked (see ListFile::Open), or a
-// DosError (70: held by another program).
-std::unique_ptr<ListFile> OpenListLocked(Sys& sys, const std::string& host_path,
-                                         bool create = false);
-
 // Finishes an interrupted save or append of the list when nobody holds it. True when a
 // journal was put back; false when there was nothing to do or the list does not exist. 70 when
 // another program holds the list.

@@ -132,10 +132,10 @@ TEST_F(ListAccess, LockedElsewhereIs70UntilReleased) {
     SCOPED_TRACE(static_cast<int>(kind));
     Holder other(Path("FILES.BBS"), kind);
     ASSERT_TRUE(other.ok());
-    EXPECT_EQ(CodeOf([&] { OpenListLocked(sys_, Path("FILES.BBS")); }), 70);
+    EXPECT_EQ(CodeOf([&] { ListFile::Open(sys_, Path("FILES.BBS"), false); }), 70);
     EXPECT_EQ(CodeOf([&] { RecoverList(sys_, Path("FILES.BBS")); }), 70);
     other.Release();
-    EXPECT_EQ(OpenListLocked(sys_, Path("FILES.BBS"))->Read(), "A.ZIP  one\r\n");
+    EXPECT_EQ(ListFile::Open(sys_, Path("FILES.BBS"), false)->Read(), "A.ZIP  one\r\n");
   }
 }
 
