@@ -20,10 +20,6 @@ namespace sk {
 
 namespace {
 
-std::string InDir(const std::string& dir, std::string_view name) {
-  return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
-}
-
 class Batch {
  public:
   Batch(Sys& sys, std::ostream& out, std::ostream& err) : sys_(sys), out_(out), err_(err) {}
@@ -41,12 +37,12 @@ class Batch {
     if (!dos_) return Fail(error);
     std::string start_drive = std::string(1, dos_->CurrentDrive()) + ":";
     std::string start_dir = dos_->CurrentDir(dos_->CurrentDrive());
-    std::string path = InDir(start_dir, cfg_.ConfigName);
+    std::string path = JoinPath(start_dir, cfg_.ConfigName);
     std::string bytes;
     if (!Read(path, bytes)) {
       const char* skcnf = var("SKCNF");
       std::string dir = Trim(skcnf ? skcnf : "");
-      if (dir.empty() || !Read(dos_->FullPath(InDir(dir, cfg_.ConfigName)), bytes)) {
+      if (dir.empty() || !Read(dos_->FullPath(JoinPath(dir, cfg_.ConfigName)), bytes)) {
         return Fail(cfg_.ConfigName + " not found in " + start_dir +
                     (dir.empty() ? std::string(" (SKCNF is not set)") : " nor in " + dir));
       }
@@ -101,9 +97,10 @@ class Batch {
     out_ << a.dir << "  entries " << r.entries.size() << "  files " << r.files << "  missing "
          << r.missing << "  unlisted " << unlisted.size() << "\n";
     for (const Entry& e : r.entries) {
-      if (e.Rec.IsMissing()) out_ << "missing " << InDir(a.dir, Trim(e.Line.substr(0, 12))) << "\n";
+      if (e.Rec.IsMissing())
+        out_ << "missing " << JoinPath(a.dir, Trim(e.Line.substr(0, 12))) << "\n";
     }
-    for (const UnlistedName& u : unlisted) out_ << "unlisted " << InDir(a.dir, u.name) << "\n";
+    for (const UnlistedName& u : unlisted) out_ << "unlisted " << JoinPath(a.dir, u.name) << "\n";
     return r.missing == 0 && unlisted.empty();
   }
 
@@ -168,7 +165,7 @@ class Batch {
   // left for an empty list. False after a report: locked, or the directory or list unusable.
   bool Open(const AreaRecord& area, bool create, Area& a) {
     a.dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
-    a.list = InDir(a.dir, cfg_.ListNames[1]);
+    a.list = JoinPath(a.dir, cfg_.ListNames[1]);
     if (!dos_->IsDir(a.dir)) {
       out_ << a.dir << "  directory not found\n";
       return false;

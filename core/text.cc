@@ -32,4 +32,10 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string d(dir);
+  if (d.empty() || d.back() != '\\') d += '\\';
+  return d + std::string(name);
+}
+
 }  // namespace sk

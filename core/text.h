@@ -13,5 +13,7 @@ std::string LTrim(std::string_view s);
 std::string Trim(std::string_view s);
 // a-z to A-Z; other bytes as they are.
 std::string Upper(std::string_view s);
+// The full DOS path of a file in a directory ("C:" + "X" gives "C:\X").
+std::string JoinPath(std::string_view dir, std::string_view name);
 
 }  // namespace sk

@@ -12,12 +12,6 @@
 
 namespace sk {
 
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string d(dir);
-  if (d.empty() || d.back() != '\\') d += '\\';
-  return d + std::string(name);
-}
-
 namespace {
 
 bool IsFloppy(std::string_view dir) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/listentries.h"
+#include "core/text.h"
 
 namespace sk {
 
@@ -16,7 +17,5 @@ void LoadList(Program& p);
 void ReloadList(Program& p);
 // The small grey box of a save or reload: the word blinking before the list name.
 void ListActivityBox(Program& p, const char* word);
-// The full DOS path of a file in a directory ("C:" + "X" gives "C:\X").
-std::string JoinPath(std::string_view dir, std::string_view name);
 
 }  // namespace sk
