@@ -104,15 +104,12 @@ class Batch {
     return r.missing == 0 && unlisted.empty();
   }
 
-  // Appends a line for each unlisted file; true unless the list could not be written.
+  // Appends a line for each unlisted file; true unless the list was locked. A failure to read
+  // or write it is thrown to the caller, which reports it and goes on with the next area.
   bool AddUnlisted(const AreaRecord& area) {
     Area a;
     if (!Open(area, true, a)) return false;
-    try {
-      a.bytes = a.held->Read();
-    } catch (const DosError& e) {
-      return Fail(a.list + ": " + e.what());
-    }
+    a.bytes = a.held->Read();
     std::vector<std::string> lines;
     for (const UnlistedName& u : Unlisted(a)) {
       std::string host = a.host_dir + "/" + u.host_name;
@@ -127,11 +124,7 @@ class Batch {
       if (a.made) a.held->DeleteIfUnchanged(a.bytes);
       return true;
     }
-    try {
-      a.held->Append(lines);
-    } catch (const DosError& e) {
-      return Fail(a.list + ": " + e.what());
-    }
+    a.held->Append(lines);
     // Said only once they are in the list.
     for (const std::string& line : lines) out_ << line << "\n";
     return true;
@@ -147,9 +140,9 @@ class Batch {
     bool made = false;               // created here, to be locked
   };
 
-  bool Fail(const std::string& why, bool result = false) {
+  bool Fail(const std::string& why) {
     err_ << "sk100: " << why << "\n";
-    return result;
+    return false;
   }
 
   bool Read(const std::string& path, std::string& bytes) {
