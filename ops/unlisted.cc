@@ -115,11 +115,11 @@ bool LoadNames(Program& p) {
   return true;
 }
 
-// The unlisted files of an area directory; none when it cannot be read.
-std::vector<UnlistedName> Unlisted(Program& p, const std::string& dir, const ListedNames& listed,
-                                   size_t limit) {
+// The unlisted files of an area's host directory; none when it cannot be read.
+std::vector<UnlistedName> Unlisted(Program& p, const std::string& host_dir,
+                                   const ListedNames& listed, size_t limit) {
   try {
-    return ScanUnlisted(p.dos.HostSys(), p.dos.HostPath(dir), listed, limit);
+    return ScanUnlisted(p.dos.HostSys(), host_dir, listed, limit);
   } catch (const DosError&) {
     return {};
   }
@@ -127,12 +127,11 @@ std::vector<UnlistedName> Unlisted(Program& p, const std::string& dir, const Lis
 
 // Size and date of the files the box shows: the only ones whose metadata is looked at. A file
 // gone since the scan is left out.
-std::vector<DosEntry> ShownEntries(Program& p, const std::string& dir,
+std::vector<DosEntry> ShownEntries(Program& p, const std::string& host_dir,
                                    const std::vector<UnlistedName>& names) {
   std::vector<DosEntry> shown;
-  std::string host = p.dos.HostPath(dir);
   for (const UnlistedName& u : names) {
-    if (auto e = HostEntry(p.dos.HostSys(), host, u.host_name, false))
+    if (auto e = HostEntry(p.dos.HostSys(), host_dir, u.host_name, false))
       shown.push_back(std::move(*e));
   }
   return shown;
@@ -189,6 +188,7 @@ void SearchUnlisted(Program& p) {
   }
   s.OrphanSearchMode = true;
   s.CurrentDir = dir;
+  const std::string host_dir = p.dos.HostPath(dir);
   for (bool again = true; again;) {
     again = false;
     if (!LoadNames(p)) break;
@@ -198,7 +198,8 @@ void SearchUnlisted(Program& p) {
     SearchingSign(p);
     const ListedNames listed = NamesOfList(p);
     DiscardList(p);
-    const std::vector<DosEntry> found = ShownEntries(p, dir, Unlisted(p, dir, listed, kBoxEntries));
+    const std::vector<DosEntry> found =
+        ShownEntries(p, host_dir, Unlisted(p, host_dir, listed, kBoxEntries));
     CompleteSign(p);
     if (found.empty()) {
       p.scr.Color(11, 0);
@@ -218,7 +219,6 @@ void SearchUnlisted(Program& p) {
       last = AskOne(p, 57, "N");
       p.AddDefaultDescription = last.text == "Y" && !last.escaped;
       std::vector<std::string> lines;
-      const std::string host_dir = p.dos.HostPath(dir);
       for (const DosEntry& e : found) AddUnlistedLines(p, host_dir, e.name, e.host_name, lines);
       if (!AppendToList(p, MainListPath(p), lines)) {
         last = Answer{};
@@ -248,7 +248,7 @@ void AppendAllUnlisted(Program& p) {
   std::vector<std::string> lines;
   long long count = 0;
   const std::string host_dir = p.dos.HostPath(dir);
-  for (const UnlistedName& u : Unlisted(p, dir, listed, 0)) {
+  for (const UnlistedName& u : Unlisted(p, host_dir, listed, 0)) {
     AddUnlistedLines(p, host_dir, u.name, u.host_name, lines);
     ++count;
   }
