@@ -48,6 +48,16 @@ struct FoldedEqual {
   }
 };
 
+// A path's directory part (with its separator, or "C:") and its last component; blanks after
+// the path do not count.
+std::pair<std::string_view, std::string_view> SplitDosPath(std::string_view path) {
+  while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string_view::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+  std::string_view dir = cut == std::string_view::npos ? "" : path.substr(0, cut + 1);
+  return {dir, path.substr(dir.size())};
+}
+
 class DosImpl : public Dos {
  public:
   explicit DosImpl(Sys& sys) : sys_(sys) {}
@@ -144,11 +154,7 @@ class DosImpl : public Dos {
   }
 
   std::vector<DosEntry> Find(std::string_view pattern) const override {
-    while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
-    size_t cut = pattern.find_last_of("\\/");
-    if (cut == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') cut = 1;
-    std::string_view dir = cut == std::string_view::npos ? "" : pattern.substr(0, cut + 1);
-    std::string_view name = pattern.substr(dir.size());
+    auto [dir, name] = SplitDosPath(pattern);
     if (name.empty()) return {};
     // One file asked for by name is looked at directly, not found by listing the directory.
     if (name.find_first_of("*?") == std::string_view::npos) {
@@ -220,11 +226,7 @@ class DosImpl : public Dos {
   }
 
   std::optional<DosEntry> FindFile(std::string_view path) const override {
-    while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
-    size_t cut = path.find_last_of("\\/");
-    if (cut == std::string_view::npos && path.size() >= 2 && path[1] == ':') cut = 1;
-    std::string_view dir = cut == std::string_view::npos ? "" : path.substr(0, cut + 1);
-    std::string_view name = path.substr(dir.size());
+    auto [dir, name] = SplitDosPath(path);
     if (name.empty()) return std::nullopt;
     if (name.find_first_of("*?") == std::string_view::npos && IsValid83(name)) {
       std::string host;
