@@ -57,7 +57,17 @@ struct Scenario {
   std::function<void()> floor;
   std::function<void()> restore = [] {};
   std::string dir;  // host directory of the area whose files' metadata calls are counted
+  // When set, the operation is these steps of the script less these steps of the baseline
+  // (see RunResult::step_seconds), not the whole run less the whole baseline: a save lasts a
+  // millisecond beside an opening of the area that varies by more.
+  std::vector<size_t> timed, base_timed;
 };
+
+double StepsTime(const RunResult& r, const std::vector<size_t>& steps) {
+  double sum = 0;
+  for (size_t i : steps) sum += i < r.step_seconds.size() ? r.step_seconds[i] : 0;
+  return sum;
+}
 
 struct Targets {
   double ratio = 1.5;
@@ -80,12 +90,14 @@ void Measure(benchmark::State& state, const Scenario& s, const Targets& t) {
       state.SkipWithError((run.error.empty() ? "baseline: " + base.error : run.error).c_str());
       return;
     }
-    prog.push_back(run.seconds - base.seconds);
+    double op = s.timed.empty() ? run.seconds - base.seconds
+                                : StepsTime(run, s.timed) - StepsTime(base, s.base_timed);
+    prog.push_back(op);
     run_ms.push_back(run.seconds * 1000);
     base_ms.push_back(base.seconds * 1000);
     floor.push_back(fl);
     bytes = static_cast<long>(run.tty_bytes) - static_cast<long>(base.tty_bytes);
-    state.SetIterationTime(std::max(run.seconds - base.seconds, 1e-6));
+    state.SetIterationTime(std::max(op, 1e-6));
   }
   MetaCalls meta;
   if (HaveStrace()) {
@@ -166,6 +178,8 @@ void SaveAmong50k(benchmark::State& state) {
   Scenario s{&a.tree, kOpenSortSave, kOpenQuit,
              [&] { ReplaceFloor(a.List(), ReadFloor(a.List())); }, [&] { a.Restore(); }};
   s.dir = a.Dir();
+  s.timed = {3};       // the save, with the menu painted again
+  s.base_timed = {1};  // leaving without a save, the menu painted again
   Targets t;
   t.ratio = 2.0;
   t.meta_calls = 40;  // a few, whatever the size of the directory

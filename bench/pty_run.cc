@@ -130,9 +130,9 @@ RunResult RunProgram(const Tree& tree, const std::vector<Step>& script,
     if (strace_out.empty()) {
       execl(binary, binary, static_cast<char*>(nullptr));
     } else {
-      execlp("strace", "strace", "-f", "-qq", "-e",
-             "trace=%stat,%fstat,access,faccessat,faccessat2,openat", "-o", strace_out.c_str(),
-             binary, static_cast<char*>(nullptr));
+      execlp("strace", "strace", "-f", "-qq", "-y", "-e",
+             "trace=%stat,%fstat,access,faccessat,faccessat2,openat,getdents64", "-o",
+             strace_out.c_str(), binary, static_cast<char*>(nullptr));
     }
     _exit(127);
   }
@@ -144,13 +144,15 @@ RunResult RunProgram(const Tree& tree, const std::vector<Step>& script,
   // typed ahead of a prompt. That quiet time is the program waiting, not working, and is left
   // out of the time reported.
   const double quiet = 0.03;
-  double last_output = start, idle = 0;
+  double last_output = start, idle = 0, sent = start;
   for (;;) {
     bool ready =
         step < script.size() && (script[step].wait.empty() || plain.Has(script[step].wait));
     if (ready && Now() - last_output >= quiet) {
       const std::string& keys = script[step].keys;
+      if (step > 0) r.step_seconds.push_back(std::max(0.0, last_output - sent));
       idle += Now() - last_output;
+      sent = Now();
       if (::write(master, keys.data(), keys.size()) < 0) break;
       plain.Clear();
       ++step;
@@ -182,6 +184,7 @@ RunResult RunProgram(const Tree& tree, const std::vector<Step>& script,
   int status = 0;
   waitpid(pid, &status, 0);
   r.seconds = Now() - start - idle;
+  if (step > 0) r.step_seconds.push_back(Now() - sent);
   ::close(master);
   if (r.error.empty() && step < script.size())
     r.error = "the program ended before \"" + script[step].wait + "\"";
@@ -199,8 +202,11 @@ MetaCalls CountMetadataCalls(const std::string& strace_out, const std::string& d
   if (!in) return m;
   m.total = m.in_dir = m.dir_reads = 0;
   std::string line;
+  // A file named by its full path, or (-y) by a name relative to a descriptor of `dir`.
   const std::string quoted = "\"" + dir + "/";
+  const std::string relative = "<" + dir + ">, \"";
   const std::string opened = "\"" + dir;
+  std::set<std::string> unread;  // "pid fd" of directories opened and not listed yet
   while (std::getline(in, line)) {
     size_t from = line.find_first_not_of("0123456789 ");
     size_t paren = line.find('(', from);
@@ -208,17 +214,36 @@ MetaCalls CountMetadataCalls(const std::string& strace_out, const std::string& d
         line.find("resumed>") != std::string::npos)
       continue;
     std::string_view call(line.data() + from, paren - from);
-    // A directory is read once per openat of it (or of one below it).
-    if (call == "openat" && line.find(opened) != std::string::npos &&
-        line.find("O_DIRECTORY") != std::string::npos)
-      ++m.dir_reads;
+    // A directory is read once per opening of it (or of one below it) that is then listed: an
+    // opening only to sync the directory lists nothing.
+    if (call == "openat") {
+      size_t eq = line.rfind("= ");
+      std::string key =
+          line.substr(0, from) +
+          (eq == std::string::npos ? "" : line.substr(eq + 2, line.find('<', eq) - eq - 2));
+      if (line.find(opened) != std::string::npos && line.find("O_DIRECTORY") != std::string::npos)
+        unread.insert(key);
+      else
+        unread.erase(key);  // the descriptor now names something else
+    }
+    if (call == "getdents64") {
+      size_t lt = line.find('<', paren);
+      if (lt != std::string::npos &&
+          unread.erase(line.substr(0, from) + line.substr(paren + 1, lt - paren - 1)) > 0)
+        ++m.dir_reads;
+    }
     if (!kinds.count(call)) continue;
     ++m.total;
-    size_t at = line.find(quoted);
+    size_t at = line.find(quoted), skip = quoted.size();
+    if (at == std::string::npos) {
+      at = line.find(relative);
+      skip = relative.size();
+    }
     if (at == std::string::npos) continue;
-    size_t end = line.find('"', at + quoted.size());
-    std::string_view name(line.data() + at + quoted.size(), end - at - quoted.size());
-    if (name.find('/') == std::string_view::npos && !name.ends_with(".BBS")) ++m.in_dir;
+    size_t end = line.find('"', at + skip);
+    std::string_view name(line.data() + at + skip, end - at - skip);
+    if (!name.empty() && name.find('/') == std::string_view::npos && !name.ends_with(".BBS"))
+      ++m.in_dir;
   }
   return m;
 }

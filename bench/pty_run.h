@@ -41,7 +41,10 @@ struct Step {
 struct RunResult {
   double seconds = 0;    // from the start of the process to its end
   size_t tty_bytes = 0;  // written to the terminal
-  std::string error;     // empty when the script ran to the end and the program exited
+  // Per step: from sending its keys to the last output before the next keys (to the end of the
+  // program for the last step).
+  std::vector<double> step_seconds;
+  std::string error;  // empty when the script ran to the end and the program exited
 };
 
 // Runs build/sk100 in C:\BBS of the tree on an 80 x 25 pseudo-terminal (TERM=xterm-256color)

@@ -6,8 +6,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <set>
-#include <unordered_map>
 
 #include "platform/host_io.h"
 #include "platform/safe_write.h"
@@ -15,6 +16,25 @@
 
 namespace sk {
 namespace {
+
+std::optional<DosEntry> EntryOf(std::string_view name, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  DosEntry e;
+  e.name = host::Upper(name);
+  e.host_name = name;
+  DosStamp stamp = ToDosStamp(st.st_mtime);
+  e.date = stamp.date;
+  e.time = stamp.time;
+  e.size = st.st_size;
+  return e;
+}
+
+// HostEntry without the read-only attribute, for a file of the directory open as `dir_fd`.
+std::optional<DosEntry> HostEntryAt(Sys& sys, int dir_fd, std::string_view name) {
+  struct stat st;
+  if (sys.StatAt(dir_fd, std::string(name), &st) != 0) return std::nullopt;
+  return EntryOf(name, st);
+}
 
 bool IsSep(char c) {
   return c == '\\' || c == '/';
@@ -28,24 +48,65 @@ char Fold(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Names compared without regard to case, without making an upper-case copy of each.
-struct FoldedHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const {
-    size_t h = 14695981039346656037ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
-    return h;
+// Listed names (valid 8.3, so at most 12 characters) folded to upper case in an open-addressed
+// table of fixed-size keys: a large directory streams past it at one or two slots per name,
+// with no node of a hash map to chase and no copy of the name.
+class FoldedNames {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  explicit FoldedNames(size_t count) {
+    size_t cap = 16;
+    while (cap < count * 2) cap <<= 1;
+    slots_.resize(cap);
   }
-};
-struct FoldedEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (Fold(a[i]) != Fold(b[i])) return false;
+
+  // The value stored for `name`, storing `value` first when the name is new.
+  uint32_t Insert(std::string_view name, uint32_t value) {
+    Key k = KeyOf(name);
+    for (size_t i = Hash(k);; ++i) {
+      Slot& s = slots_[i & (slots_.size() - 1)];
+      if (s.value == kNone) {
+        s = {k, value};
+        return value;
+      }
+      if (s.key == k) return s.value;
     }
-    return true;
   }
+
+  uint32_t Find(std::string_view name) const {
+    if (name.size() > 12) return kNone;
+    Key k = KeyOf(name);
+    for (size_t i = Hash(k);; ++i) {
+      const Slot& s = slots_[i & (slots_.size() - 1)];
+      if (s.value == kNone || s.key == k) return s.value;
+    }
+  }
+
+ private:
+  struct Key {
+    uint64_t a = 0, b = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct Slot {
+    Key key;
+    uint32_t value = kNone;
+  };
+
+  static Key KeyOf(std::string_view name) {
+    char buf[16] = {};
+    for (size_t i = 0; i < name.size() && i < sizeof buf; ++i) buf[i] = Fold(name[i]);
+    Key k;
+    std::memcpy(&k.a, buf, 8);
+    std::memcpy(&k.b, buf + 8, 8);
+    return k;
+  }
+  static size_t Hash(const Key& k) {
+    uint64_t h = (k.a ^ (k.b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 31));
+  }
+
+  std::vector<Slot> slots_;
 };
 
 // A path's directory part (with its separator, or "C:") and its last component; blanks after
@@ -180,10 +241,9 @@ class DosImpl : public Dos {
     }
     // The listed names are hashed, never the directory's: a list holds a few hundred names, a
     // directory may hold hundreds of thousands.
-    std::unordered_map<std::string, uint32_t, FoldedHash, FoldedEqual> plain;
+    FoldedNames plain(fields.size());
     std::vector<std::vector<uint32_t>> slots;  // the fields of each plain name
     std::vector<std::pair<std::string_view, uint32_t>> patterns;
-    plain.reserve(fields.size());
     for (uint32_t i = 0; i < fields.size(); ++i) {
       std::string_view f = fields[i];
       while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
@@ -192,26 +252,31 @@ class DosImpl : public Dos {
         patterns.emplace_back(f, i);
         continue;
       }
-      auto [it, fresh] = plain.try_emplace(host::Upper(f), static_cast<uint32_t>(slots.size()));
-      if (fresh) slots.emplace_back();
-      slots[it->second].push_back(i);
+      // Only a valid name can meet a file of the directory.
+      if (!IsValid83(f)) continue;
+      uint32_t slot = plain.Insert(f, static_cast<uint32_t>(slots.size()));
+      if (slot == slots.size()) slots.emplace_back();
+      slots[slot].push_back(i);
     }
     size_t open = slots.size() + patterns.size();
     if (open == 0) return out;
+    // Each wanted file is looked at relative to the directory, not walked to from the root.
+    host::Fd dir_fd(sys_, sys_.Open(host, O_PATH | O_DIRECTORY | O_CLOEXEC));
     sys_.ScanDir(host, [&](std::string_view name, unsigned char type) {
       if (type == DT_DIR || !IsValid83(name)) return true;
-      auto it = plain.find(name);
-      bool wanted = it != plain.end() && !slots[it->second].empty();
+      uint32_t slot = plain.Find(name);
+      bool wanted = slot != FoldedNames::kNone && !slots[slot].empty();
       for (const auto& [pattern, field] : patterns) {
         if (!out[field] && DosMatch(pattern, name)) wanted = true;
       }
       if (!wanted) return true;
       // The read-only attribute is looked at where a file is deleted or moved, not here.
-      std::optional<DosEntry> e = HostEntry(sys_, host, name, false);
+      std::optional<DosEntry> e =
+          dir_fd.ok() ? HostEntryAt(sys_, dir_fd.get(), name) : HostEntry(sys_, host, name, false);
       if (!e) return true;
-      if (it != plain.end() && !slots[it->second].empty()) {
-        for (uint32_t field : slots[it->second]) out[field] = e;
-        slots[it->second].clear();
+      if (slot != FoldedNames::kNone && !slots[slot].empty()) {
+        for (uint32_t field : slots[slot]) out[field] = e;
+        slots[slot].clear();
         --open;
       }
       for (const auto& [pattern, field] : patterns) {
@@ -404,15 +469,9 @@ std::optional<DosEntry> HostEntry(Sys& sys, const std::string& dir, std::string_
                                   bool read_only) {
   std::string path = host::Join(dir, name);
   struct stat st;
-  if (sys.Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  DosEntry e;
-  e.name = host::Upper(name);
-  e.host_name = name;
-  if (read_only && ((st.st_mode & 0222) == 0 || sys.Access(path, W_OK) != 0)) e.attr = 0x01;
-  DosStamp stamp = ToDosStamp(st.st_mtime);
-  e.date = stamp.date;
-  e.time = stamp.time;
-  e.size = st.st_size;
+  if (sys.Stat(path, &st) != 0) return std::nullopt;
+  std::optional<DosEntry> e = EntryOf(name, st);
+  if (e && read_only && ((st.st_mode & 0222) == 0 || sys.Access(path, W_OK) != 0)) e->attr = 0x01;
   return e;
 }
 

@@ -92,6 +92,9 @@ int FaultySys::Rmdir(const std::string& path) {
 int FaultySys::Stat(const std::string& path, struct stat* st) {
   SK_PASS(SysOp::kStat, Stat(path, st));
 }
+int FaultySys::StatAt(int dirfd, const std::string& name, struct stat* st) {
+  SK_PASS(SysOp::kStat, StatAt(dirfd, name, st));
+}
 int FaultySys::Lstat(const std::string& path, struct stat* st) {
   SK_PASS(SysOp::kLstat, Lstat(path, st));
 }

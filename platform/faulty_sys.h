@@ -50,6 +50,7 @@ class FaultySys : public Sys {
   int Mkdir(const std::string& path, mode_t mode) override;
   int Rmdir(const std::string& path) override;
   int Stat(const std::string& path, struct stat* st) override;
+  int StatAt(int dirfd, const std::string& name, struct stat* st) override;
   int Lstat(const std::string& path, struct stat* st) override;
   int Fstat(int fd, struct stat* st) override;
   int ReadDir(const std::string& path, std::vector<std::string>* names) override;

@@ -76,6 +76,9 @@ int RealSys::Rmdir(const std::string& path) {
 int RealSys::Stat(const std::string& path, struct stat* st) {
   return ::stat(path.c_str(), st);
 }
+int RealSys::StatAt(int dirfd, const std::string& name, struct stat* st) {
+  return ::fstatat(dirfd, name.c_str(), st, 0);
+}
 int RealSys::Lstat(const std::string& path, struct stat* st) {
   return ::lstat(path.c_str(), st);
 }

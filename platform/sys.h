@@ -65,6 +65,8 @@ class Sys {
   virtual int Mkdir(const std::string& path, mode_t mode) = 0;
   virtual int Rmdir(const std::string& path) = 0;
   virtual int Stat(const std::string& path, struct stat* st) = 0;
+  // stat() of `name` in the directory open as `dirfd` (O_PATH will do), following links.
+  virtual int StatAt(int dirfd, const std::string& name, struct stat* st) = 0;
   virtual int Lstat(const std::string& path, struct stat* st) = 0;
   virtual int Fstat(int fd, struct stat* st) = 0;
   // Names of a directory in directory order, without "." and "..".
@@ -110,6 +112,7 @@ class RealSys : public Sys {
   int Mkdir(const std::string& path, mode_t mode) override;
   int Rmdir(const std::string& path) override;
   int Stat(const std::string& path, struct stat* st) override;
+  int StatAt(int dirfd, const std::string& name, struct stat* st) override;
   int Lstat(const std::string& path, struct stat* st) override;
   int Fstat(int fd, struct stat* st) override;
   int ReadDir(const std::string& path, std::vector<std::string>* names) override;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "control/config.h"
 #include "screen/areamenu.h"
 #include "screen/utils.h"
@@ -192,6 +194,19 @@ TEST_F(Locate, PassesOverMissingDirectoriesMissingListsAndLockedLists) {
   EXPECT_EQ(q.menu.CurrentArea, 4);
   EXPECT_EQ(f.Text(25, 1, 40), " ■NEEDLE■  not found....Press Any Key   ");
   EXPECT_EQ(f.Text(4, 52, 24), " Elapsed time  1.25 sec ");
+}
+
+TEST_F(Locate, FindsAListWhoseNameIsSpelledInSmallLetters) {
+  Areas(2);
+  f.Mkdir(AreaDir(1));
+  std::ofstream(f.Host(AreaDir(1)) + "/files.bbs") << "SMALL.ZIP    [00] the needle\r\n";
+  Program& p = Ready();
+  p.loc.SearchText = "NEEDLE";
+  p.loc.ContinueLocate = true;
+  LocateString(p);
+  EXPECT_TRUE(p.loc.LocateFound);
+  EXPECT_EQ(p.menu.CurrentArea, 1);
+  EXPECT_EQ(p.view.CursorRow, 1);
 }
 
 TEST_F(Locate, EscBetweenAreasEndsWithoutAMatch) {

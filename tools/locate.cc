@@ -1,12 +1,16 @@
 #include "tools/locate.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "control/program.h"
+#include "platform/host_io.h"
 #include "screen/areamenu.h"
 #include "screen/getinput.h"
 #include "screen/utils.h"
@@ -68,18 +72,25 @@ bool Contains(const std::string& line, const std::string& needle) {
   return Upper(line).find(needle) != std::string::npos;
 }
 
-// Searches the main list of one area; false when the area had to be passed over.
+// Searches the main list of one area, the current directory; false when the area had to be
+// passed over.
 bool SearchArea(Program& p, const std::string& dir, ListMatch& match) {
-  // Only a plain file of the list's name counts; the directory is read only when the list is
-  // not there under its exact name.
-  std::string path = JoinPath(dir, p.cfg.ListNames[1]);
-  if (!p.dos.FindFile(path)) return false;
+  // The area's directory was resolved when it was made current. Only a plain file of the list's
+  // name counts; the directory is read only when the list is not there under its exact name.
+  Sys& sys = p.dos.HostSys();
+  const std::string host_dir = p.dos.HostCwd();
+  std::string host_path = host::Join(host_dir, p.cfg.ListNames[1]);
+  struct stat st;
+  if (sys.Stat(host_path, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::optional<DosEntry> e = p.dos.FindFile(JoinPath(dir, p.cfg.ListNames[1]));
+    if (!e) return false;
+    host_path = host::Join(host_dir, e->host_name);
+  }
   std::unique_ptr<ListFile> list;
   {
     TrapScope locked(p, TrapKind::kLockedList);
     // Opening finishes a save another copy left unfinished.
-    bool opened =
-        Step(p, [&] { list = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(path), false); });
+    bool opened = Step(p, [&] { list = ListFile::Open(sys, host_path, false); });
     if (p.traps.FailFlag) {
       p.traps.FailFlag = false;
       return false;
