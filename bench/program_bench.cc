@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -298,7 +299,9 @@ void LocateNothing(benchmark::State& state) {
 }
 BENCHMARK(LocateNothing)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A 9,999-line list among 50,000 files: loaded, sorted by name and saved.
+// A 9,999-line list among 50,000 files: loaded, sorted by name and saved. The browser shows
+// the size and date of every listed file, so the floor also looks at each one (fstatat beside
+// the directory's descriptor, the cheapest form); without those it costs a third less.
 void Lists9999(benchmark::State& state) {
   static ListedArea a(50000, 9999, 5, {"MAXRECORDS: 9999"});
   Scenario s{&a.tree, kOpenSortSave, kIdle,
@@ -306,11 +309,18 @@ void Lists9999(benchmark::State& state) {
                benchmark::DoNotOptimize(ReadDirFloor(a.Dir()));
                std::string bytes = ReadFloor(a.List());
                std::vector<std::string> lines;
+               int dir = ::open(a.Dir().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
                for (size_t at = 0; at < bytes.size();) {
                  size_t eol = bytes.find("\r\n", at);
                  lines.push_back(bytes.substr(at, eol + 2 - at));
+                 if (bytes[at] != ' ') {
+                   struct stat st;
+                   std::string name = bytes.substr(at, bytes.find(' ', at) - at);
+                   benchmark::DoNotOptimize(::fstatat(dir, name.c_str(), &st, 0));
+                 }
                  at = eol + 2;
                }
+               ::close(dir);
                std::sort(lines.begin(), lines.end());
                std::string out;
                for (const auto& l : lines) out += l;

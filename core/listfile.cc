@@ -385,6 +385,9 @@ void ListFile::Append(const std::vector<std::string>& lines) {
   size_t at = text.find('\x1A');
   if (at == std::string::npos) at = text.size();
   std::string block;
+  size_t room = eol.size() + (text.size() - at);
+  for (const std::string& line : lines) room += line.size() + eol.size();
+  block.reserve(room);
   if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') block += eol;
   for (const std::string& line : lines) {
     block += line;

@@ -248,7 +248,9 @@ void AppendAllUnlisted(Program& p) {
   std::vector<std::string> lines;
   long long count = 0;
   const std::string host_dir = p.dos.HostPath(dir);
-  for (const UnlistedName& u : Unlisted(p, host_dir, listed, 0)) {
+  const std::vector<UnlistedName> unlisted = Unlisted(p, host_dir, listed, 0);
+  lines.reserve(unlisted.size());
+  for (const UnlistedName& u : unlisted) {
     AddUnlistedLines(p, host_dir, u.name, u.host_name, lines);
     ++count;
   }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -49,59 +50,60 @@ char Fold(char c) {
 }
 
 // Listed names (valid 8.3, so at most 12 characters) folded to upper case in an open-addressed
-// table of fixed-size keys: a large directory streams past it at one or two slots per name,
-// with no node of a hash map to chase and no copy of the name.
+// table of 16-byte slots: a large directory streams past it at one or two slots per name, with
+// no node of a hash map to chase and no copy of the name.
 class FoldedNames {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
 
   explicit FoldedNames(size_t count) {
     size_t cap = 16;
-    while (cap < count * 2) cap <<= 1;
+    while (cap < count + count / 2) cap <<= 1;
     slots_.resize(cap);
   }
 
-  // The value stored for `name`, storing `value` first when the name is new.
-  uint32_t Insert(std::string_view name, uint32_t value) {
-    Key k = KeyOf(name);
+  // The value kept for `name` (at most 12 characters), made as kNone when the name is new.
+  uint32_t& At(std::string_view name) {
+    Slot k = KeyOf(name);
     for (size_t i = Hash(k);; ++i) {
       Slot& s = slots_[i & (slots_.size() - 1)];
-      if (s.value == kNone) {
-        s = {k, value};
-        return value;
+      if (s.a == 0) {
+        s.a = k.a;
+        s.b = k.b;
+        return s.value;
       }
-      if (s.key == k) return s.value;
+      if (s.a == k.a && s.b == k.b) return s.value;
     }
   }
 
-  uint32_t Find(std::string_view name) const {
-    if (name.size() > 12) return kNone;
-    Key k = KeyOf(name);
+  // The value kept for `name`; null when it was never made.
+  uint32_t* Find(std::string_view name) {
+    if (name.empty() || name.size() > 12) return nullptr;
+    Slot k = KeyOf(name);
     for (size_t i = Hash(k);; ++i) {
-      const Slot& s = slots_[i & (slots_.size() - 1)];
-      if (s.value == kNone || s.key == k) return s.value;
+      Slot& s = slots_[i & (slots_.size() - 1)];
+      if (s.a == 0) return nullptr;
+      if (s.a == k.a && s.b == k.b) return &s.value;
     }
   }
 
  private:
-  struct Key {
-    uint64_t a = 0, b = 0;
-    bool operator==(const Key&) const = default;
-  };
+  // A name's first eight characters in `a` (never 0: a name is not empty), the rest in `b`.
   struct Slot {
-    Key key;
+    uint64_t a = 0;
+    uint32_t b = 0;
     uint32_t value = kNone;
   };
 
-  static Key KeyOf(std::string_view name) {
-    char buf[16] = {};
+  static Slot KeyOf(std::string_view name) {
+    char buf[12] = {};
     for (size_t i = 0; i < name.size() && i < sizeof buf; ++i) buf[i] = Fold(name[i]);
-    Key k;
+    Slot k;
     std::memcpy(&k.a, buf, 8);
-    std::memcpy(&k.b, buf + 8, 8);
+    std::memcpy(&k.b, buf + 8, 4);
     return k;
   }
-  static size_t Hash(const Key& k) {
+  static size_t Hash(const Slot& k) {
     uint64_t h = (k.a ^ (k.b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<size_t>(h ^ (h >> 31));
   }
@@ -242,30 +244,37 @@ class DosImpl : public Dos {
     // The listed names are hashed, never the directory's: a list holds a few hundred names, a
     // directory may hold hundreds of thousands.
     FoldedNames plain(fields.size());
-    std::vector<std::vector<uint32_t>> slots;  // the fields of each plain name
+    // Each name's fields as a chain: the table keeps the last, `next` the one before.
+    std::vector<uint32_t> next(fields.size(), FoldedNames::kNone);
     std::vector<std::pair<std::string_view, uint32_t>> patterns;
+    size_t open = 0;
     for (uint32_t i = 0; i < fields.size(); ++i) {
       std::string_view f = fields[i];
       while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
       if (f.empty() || f.find_first_of("\\/:") != std::string_view::npos) continue;
       if (f.find_first_of("*?") != std::string_view::npos) {
         patterns.emplace_back(f, i);
+        ++open;
         continue;
       }
       // Only a valid name can meet a file of the directory.
       if (!IsValid83(f)) continue;
-      uint32_t slot = plain.Insert(f, static_cast<uint32_t>(slots.size()));
-      if (slot == slots.size()) slots.emplace_back();
-      slots[slot].push_back(i);
+      uint32_t& last = plain.At(f);
+      if (last == FoldedNames::kNone) ++open;
+      next[i] = last;
+      last = i;
     }
-    size_t open = slots.size() + patterns.size();
     if (open == 0) return out;
+    // The files found, by the last field of their name; given out in field order at the end,
+    // not scattered over the result while the directory streams by.
+    std::vector<std::pair<uint32_t, DosEntry>> hits;
     // Each wanted file is looked at relative to the directory, not walked to from the root.
     host::Fd dir_fd(sys_, sys_.Open(host, O_PATH | O_DIRECTORY | O_CLOEXEC));
     sys_.ScanDir(host, [&](std::string_view name, unsigned char type) {
       if (type == DT_DIR || !IsValid83(name)) return true;
-      uint32_t slot = plain.Find(name);
-      bool wanted = slot != FoldedNames::kNone && !slots[slot].empty();
+      uint32_t* last = plain.Find(name);
+      if (last && *last == FoldedNames::kNone) last = nullptr;  // taken by an earlier spelling
+      bool wanted = last != nullptr;
       for (const auto& [pattern, field] : patterns) {
         if (!out[field] && DosMatch(pattern, name)) wanted = true;
       }
@@ -274,19 +283,27 @@ class DosImpl : public Dos {
       std::optional<DosEntry> e =
           dir_fd.ok() ? HostEntryAt(sys_, dir_fd.get(), name) : HostEntry(sys_, host, name, false);
       if (!e) return true;
-      if (slot != FoldedNames::kNone && !slots[slot].empty()) {
-        for (uint32_t field : slots[slot]) out[field] = e;
-        slots[slot].clear();
-        --open;
-      }
       for (const auto& [pattern, field] : patterns) {
         if (!out[field] && DosMatch(pattern, name)) {
           out[field] = e;
           --open;
         }
       }
+      if (last) {
+        hits.emplace_back(*last, std::move(*e));
+        *last = FoldedNames::kNone;
+        --open;
+      }
       return open > 0;
     });
+    std::vector<uint32_t> order(hits.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t x, uint32_t y) { return hits[x].first < hits[y].first; });
+    for (uint32_t h : order) {
+      for (uint32_t field = hits[h].first; field != FoldedNames::kNone; field = next[field])
+        out[field] = hits[h].second;
+    }
     return out;
   }
 
