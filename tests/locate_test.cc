@@ -62,9 +62,10 @@ TEST(SearchListBytes, AgreesWithAPlainSearch) {
   const std::string alphabet = "aAbB\x82 \n\r";
   unsigned seed = 7;
   auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     std::string text;
-    for (unsigned k = next() % 40; k > 0; --k) text += alphabet[next() % alphabet.size()];
+    // Long enough for the search's sixteen-at-a-time sifting as well as its tail.
+    for (unsigned k = next() % 80; k > 0; --k) text += alphabet[next() % alphabet.size()];
     std::string needle;
     for (unsigned k = 1 + next() % 3; k > 0; --k) needle += alphabet[next() % 6];
     needle = Upper(needle);

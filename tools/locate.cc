@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -112,28 +116,45 @@ unsigned char Fold(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
 }
 
-// Horspool's search with a-z folded: only about one byte in needle-length is looked at, so
-// the list is neither copied nor folded as a whole.
+// The first place of `needle` in `text` with a-z folded, neither copied nor folded as a whole.
+// Sixteen places at a time are sifted by their first and last bytes (either case); only those
+// are compared whole.
 size_t FindFolded(std::string_view text, std::string_view needle) {
   size_t m = needle.size(), n = text.size();
   if (m == 0 || m > n) return std::string_view::npos;
   std::string want(needle.size(), ' ');
   for (size_t i = 0; i < m; ++i)
     want[i] = static_cast<char>(Fold(static_cast<unsigned char>(needle[i])));
-  size_t skip[256];
-  std::fill(std::begin(skip), std::end(skip), m);
-  for (size_t i = 0; i + 1 < m; ++i) {
-    auto c = static_cast<unsigned char>(want[i]);
-    skip[c] = m - 1 - i;
-    if (c >= 'A' && c <= 'Z') skip[c + 32] = m - 1 - i;
-  }
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   const auto* w = reinterpret_cast<const unsigned char*>(want.data());
-  for (size_t pos = 0; pos + m <= n; pos += skip[t[pos + m - 1]]) {
-    if (Fold(t[pos + m - 1]) != w[m - 1]) continue;
-    size_t i = 0;
-    while (i + 1 < m && Fold(t[pos + i]) == w[i]) ++i;
-    if (i + 1 == m) return pos;
+  auto at = [&](size_t pos) {
+    for (size_t i = 0; i < m; ++i) {
+      if (Fold(t[pos + i]) != w[i]) return false;
+    }
+    return true;
+  };
+  size_t pos = 0;
+#ifdef __SSE2__
+  auto small = [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  const __m128i first = _mm_set1_epi8(static_cast<char>(w[0]));
+  const __m128i first_small = _mm_set1_epi8(small(w[0]));
+  const __m128i last = _mm_set1_epi8(static_cast<char>(w[m - 1]));
+  const __m128i last_small = _mm_set1_epi8(small(w[m - 1]));
+  for (; pos + m - 1 + 16 <= n; pos += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos + m - 1));
+    __m128i hits =
+        _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(a, first_small)),
+                      _mm_or_si128(_mm_cmpeq_epi8(b, last), _mm_cmpeq_epi8(b, last_small)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+         mask &= mask - 1) {
+      size_t here = pos + static_cast<size_t>(__builtin_ctz(mask));
+      if (at(here)) return here;
+    }
+  }
+#endif
+  for (; pos + m <= n; ++pos) {
+    if (at(pos)) return pos;
   }
   return std::string_view::npos;
 }
