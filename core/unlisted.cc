@@ -19,10 +19,11 @@ std::string_view UpToDot(std::string_view name) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot + 1);
 }
 
-std::string Field(std::string_view name) {
-  std::string f(name.substr(0, 12));
-  f.resize(12, ' ');
-  return f;
+// A line's name field: its first 12 characters, blanks after them dropped (a name has none).
+std::string_view Field(std::string_view line) {
+  line = line.substr(0, 12);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return line;
 }
 
 }  // namespace
@@ -33,7 +34,8 @@ ListedNames::ListedNames(std::string_view main_list, std::string_view private_li
 void ListedNames::Add(std::string_view line) {
   // A line starting with a blank is a comment: no file name starts with one.
   if (line.empty() || line[0] == ' ') return;
-  fields_.insert(Field(line));
+  // A field holding NUL lists nothing: no name holds one.
+  if (std::string_view f = Field(line); NameTable::Fits(f)) fields_.At(f) = 0;
 }
 
 void ListedNames::AddBytes(std::string_view bytes) {
@@ -43,35 +45,59 @@ void ListedNames::AddBytes(std::string_view bytes) {
 bool ListedNames::Listed(std::string_view name) const {
   std::string_view base = UpToDot(name);
   if (base == main_base_ || base == private_base_) return true;
-  return fields_.count(Field(name)) > 0;
+  return fields_.Find(name) != nullptr;
+}
+
+void ScanUnlisted(Sys& sys, const std::string& host_dir, const ListedNames& listed,
+                  const UnlistedVisitor& each) {
+  // Only names with a lower-case letter can meet another spelling of themselves. Until one
+  // turns up, the names handed out are only noted, 12 bytes each; a directory of upper-case
+  // names never fills the table.
+  NameTable seen(false);
+  bool any_small = false;
+  std::string noted;
+  char upper[12];
+  int rc = sys.ScanDir(host_dir, [&](std::string_view name, unsigned char type) {
+    if (type == DT_DIR || !IsValid83(name)) return true;
+    bool small = false;
+    for (size_t i = 0; i < name.size(); ++i) {  // a valid name has at most 12
+      bool lower = name[i] >= 'a' && name[i] <= 'z';
+      small |= lower;
+      upper[i] = lower ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    }
+    const std::string_view up(upper, name.size());
+    if (listed.Listed(up)) return true;
+    if (type != DT_REG) {
+      struct stat st;
+      if (sys.Stat(host::Join(host_dir, name), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    }
+    if (small && !any_small) {
+      any_small = true;
+      for (size_t at = 0; at < noted.size(); at += 12) {
+        std::string_view n(noted.data() + at, 12);
+        seen.At(n.substr(0, n.find('\0'))) = 0;
+      }
+      noted.clear();
+    }
+    if (any_small) {
+      uint32_t& before = seen.At(up);
+      if (before != NameTable::kNone) return true;
+      before = 0;
+    } else {
+      noted.append(up).append(12 - up.size(), '\0');
+    }
+    return each(UnlistedName{std::string(up), std::string(name)});
+  });
+  if (rc != 0) host::Fail(sys, errno, host_dir);
 }
 
 std::vector<UnlistedName> ScanUnlisted(Sys& sys, const std::string& host_dir,
                                        const ListedNames& listed, size_t limit) {
   std::vector<UnlistedName> found;
-  // Only names with a lower-case letter can meet another spelling of themselves; a directory of
-  // upper-case names never fills this.
-  std::unordered_set<std::string> folded;
-  bool any_folded = false;
-  std::string upper;
-  int rc = sys.ScanDir(host_dir, [&](std::string_view name, unsigned char type) {
-    if (type == DT_DIR || !IsValid83(name)) return true;
-    upper = host::Upper(name);
-    if (listed.Listed(upper)) return true;
-    if (type != DT_REG) {
-      struct stat st;
-      if (sys.Stat(host::Join(host_dir, name), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    }
-    if (!any_folded && upper != name) {
-      // The upper-case names met so far were not recorded: record them now.
-      any_folded = true;
-      for (const UnlistedName& u : found) folded.insert(u.name);
-    }
-    if (any_folded && !folded.insert(upper).second) return true;
-    found.push_back({upper, std::string(name)});
+  ScanUnlisted(sys, host_dir, listed, [&](UnlistedName&& u) {
+    found.push_back(std::move(u));
     return limit == 0 || found.size() < limit;
   });
-  if (rc != 0) host::Fail(sys, errno, host_dir);
   return found;
 }
 

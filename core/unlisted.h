@@ -11,11 +11,12 @@
 // asks HostEntry (platform/dos.h) for those files only.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "platform/name_table.h"
 #include "platform/sys.h"
 
 namespace sk {
@@ -34,7 +35,7 @@ class ListedNames {
   bool Listed(std::string_view name) const;
 
  private:
-  std::unordered_set<std::string> fields_;
+  NameTable fields_{false};  // each line's first 12 characters, blanks after them dropped
   std::string main_base_, private_base_;
 };
 
@@ -44,8 +45,12 @@ struct UnlistedName {
 };
 
 // The unlisted regular files (or links to one) with valid 8.3 names in `host_dir`, in directory
-// order, names equal but for case counting once, at most `limit` (0: all). Throws DosError when
-// the directory cannot be read.
+// order, names equal but for case counting once, each handed to `each` as the directory streams
+// by (false stops). Throws DosError when the directory cannot be read.
+using UnlistedVisitor = std::function<bool(UnlistedName&&)>;
+void ScanUnlisted(Sys& sys, const std::string& host_dir, const ListedNames& listed,
+                  const UnlistedVisitor& each);
+// The same, gathered: at most `limit` (0: all).
 std::vector<UnlistedName> ScanUnlisted(Sys& sys, const std::string& host_dir,
                                        const ListedNames& listed, size_t limit);
 

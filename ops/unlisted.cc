@@ -248,11 +248,17 @@ void AppendAllUnlisted(Program& p) {
   std::vector<std::string> lines;
   long long count = 0;
   const std::string host_dir = p.dos.HostPath(dir);
-  const std::vector<UnlistedName> unlisted = Unlisted(p, host_dir, listed, 0);
-  lines.reserve(unlisted.size());
-  for (const UnlistedName& u : unlisted) {
-    AddUnlistedLines(p, host_dir, u.name, u.host_name, lines);
-    ++count;
+  // Lines are made as the directory streams by: thousands of names need not be gathered first.
+  try {
+    ScanUnlisted(p.dos.HostSys(), host_dir, listed, [&](UnlistedName&& u) {
+      AddUnlistedLines(p, host_dir, u.name, u.host_name, lines);
+      ++count;
+      return true;
+    });
+  } catch (const DosError&) {
+    // A directory that cannot be read has nothing to append, as in the search before.
+    lines.clear();
+    count = 0;
   }
   if (count > 0 && !AppendToList(p, MainListPath(p), lines)) return;
   CompleteSign(p);

@@ -8,10 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <set>
 
 #include "platform/host_io.h"
+#include "platform/name_table.h"
 #include "platform/safe_write.h"
 #include "platform/sys.h"
 
@@ -44,72 +44,6 @@ bool IsSep(char c) {
 bool RootContains(const std::string& root, const std::string& path) {
   return root == "/" || path == root || (path.starts_with(root) && path[root.size()] == '/');
 }
-
-char Fold(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Listed names (valid 8.3, so at most 12 characters) folded to upper case in an open-addressed
-// table of 16-byte slots: a large directory streams past it at one or two slots per name, with
-// no node of a hash map to chase and no copy of the name.
-class FoldedNames {
- public:
-  static constexpr uint32_t kNone = UINT32_MAX;
-
-  explicit FoldedNames(size_t count) {
-    size_t cap = 16;
-    while (cap < count + count / 2) cap <<= 1;
-    slots_.resize(cap);
-  }
-
-  // The value kept for `name` (at most 12 characters), made as kNone when the name is new.
-  uint32_t& At(std::string_view name) {
-    Slot k = KeyOf(name);
-    for (size_t i = Hash(k);; ++i) {
-      Slot& s = slots_[i & (slots_.size() - 1)];
-      if (s.a == 0) {
-        s.a = k.a;
-        s.b = k.b;
-        return s.value;
-      }
-      if (s.a == k.a && s.b == k.b) return s.value;
-    }
-  }
-
-  // The value kept for `name`; null when it was never made.
-  uint32_t* Find(std::string_view name) {
-    if (name.empty() || name.size() > 12) return nullptr;
-    Slot k = KeyOf(name);
-    for (size_t i = Hash(k);; ++i) {
-      Slot& s = slots_[i & (slots_.size() - 1)];
-      if (s.a == 0) return nullptr;
-      if (s.a == k.a && s.b == k.b) return &s.value;
-    }
-  }
-
- private:
-  // A name's first eight characters in `a` (never 0: a name is not empty), the rest in `b`.
-  struct Slot {
-    uint64_t a = 0;
-    uint32_t b = 0;
-    uint32_t value = kNone;
-  };
-
-  static Slot KeyOf(std::string_view name) {
-    char buf[12] = {};
-    for (size_t i = 0; i < name.size() && i < sizeof buf; ++i) buf[i] = Fold(name[i]);
-    Slot k;
-    std::memcpy(&k.a, buf, 8);
-    std::memcpy(&k.b, buf + 8, 4);
-    return k;
-  }
-  static size_t Hash(const Slot& k) {
-    uint64_t h = (k.a ^ (k.b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<size_t>(h ^ (h >> 31));
-  }
-
-  std::vector<Slot> slots_;
-};
 
 // A path's directory part (with its separator, or "C:") and its last component; blanks after
 // the path do not count.
@@ -243,9 +177,9 @@ class DosImpl : public Dos {
     }
     // The listed names are hashed, never the directory's: a list holds a few hundred names, a
     // directory may hold hundreds of thousands.
-    FoldedNames plain(fields.size());
+    NameTable plain(true, fields.size());
     // Each name's fields as a chain: the table keeps the last, `next` the one before.
-    std::vector<uint32_t> next(fields.size(), FoldedNames::kNone);
+    std::vector<uint32_t> next(fields.size(), NameTable::kNone);
     std::vector<std::pair<std::string_view, uint32_t>> patterns;
     size_t open = 0;
     for (uint32_t i = 0; i < fields.size(); ++i) {
@@ -260,7 +194,7 @@ class DosImpl : public Dos {
       // Only a valid name can meet a file of the directory.
       if (!IsValid83(f)) continue;
       uint32_t& last = plain.At(f);
-      if (last == FoldedNames::kNone) ++open;
+      if (last == NameTable::kNone) ++open;
       next[i] = last;
       last = i;
     }
@@ -273,7 +207,7 @@ class DosImpl : public Dos {
     sys_.ScanDir(host, [&](std::string_view name, unsigned char type) {
       if (type == DT_DIR || !IsValid83(name)) return true;
       uint32_t* last = plain.Find(name);
-      if (last && *last == FoldedNames::kNone) last = nullptr;  // taken by an earlier spelling
+      if (last && *last == NameTable::kNone) last = nullptr;  // taken by an earlier spelling
       bool wanted = last != nullptr;
       for (const auto& [pattern, field] : patterns) {
         if (!out[field] && DosMatch(pattern, name)) wanted = true;
@@ -291,7 +225,7 @@ class DosImpl : public Dos {
       }
       if (last) {
         hits.emplace_back(*last, std::move(*e));
-        *last = FoldedNames::kNone;
+        *last = NameTable::kNone;
         --open;
       }
       return open > 0;
@@ -301,7 +235,7 @@ class DosImpl : public Dos {
     std::sort(order.begin(), order.end(),
               [&](uint32_t x, uint32_t y) { return hits[x].first < hits[y].first; });
     for (uint32_t h : order) {
-      for (uint32_t field = hits[h].first; field != FoldedNames::kNone; field = next[field])
+      for (uint32_t field = hits[h].first; field != NameTable::kNone; field = next[field])
         out[field] = hits[h].second;
     }
     return out;
