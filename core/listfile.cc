@@ -290,7 +290,7 @@ void ListFile::Close() {
 }
 
 std::string ListFile::Read() {
-  return host::ReadAll(sys_, fd_, path_);
+  return host::ReadAll(sys_, fd_, path_, true);  // Open made sure it is a regular file
 }
 
 int64_t ListFile::Size() {

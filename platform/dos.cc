@@ -104,9 +104,12 @@ class DosImpl : public Dos {
   void ChDir(std::string_view path) override {
     Parsed p = Parse(path);
     std::vector<std::string> names;
-    std::string host = Resolve(p, &names);
+    mode_t mode = 0;
+    std::string host = Resolve(p, &names, &mode);
+    // A directory met under its exact name needs no second look; a link or another spelling
+    // does.
     struct stat st;
-    if (sys_.Stat(host, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!S_ISDIR(mode) && (sys_.Stat(host, &st) != 0 || !S_ISDIR(st.st_mode))) {
       throw DosError(76, std::string(path) + ": no such directory");
     }
     drives_[p.drive - 'A']->cwd = std::move(names);
@@ -372,18 +375,24 @@ class DosImpl : public Dos {
     return p;
   }
 
-  std::string Resolve(const Parsed& p, std::vector<std::string>* names = nullptr) const {
+  // `last_mode`: the lstat mode of the last component when it was met under its exact name,
+  // else 0.
+  std::string Resolve(const Parsed& p, std::vector<std::string>* names = nullptr,
+                      mode_t* last_mode = nullptr) const {
     const Drive* d = DriveOf(p.drive);
     if (!d) throw DosError(68, std::string(1, p.drive) + ": no such drive");
     std::string host = d->root;
     bool found = true;
+    mode_t mode = 0;
     for (const std::string& part : p.parts) {
       std::optional<std::string> name;
-      if (found) name = host::FindName(sys_, host, part);
+      mode = 0;
+      if (found) name = host::FindName(sys_, host, part, &mode);
       found = name.has_value();
       host = host::Join(host, found ? *name : part);
       if (names) names->push_back(found ? *name : part);
     }
+    if (last_mode) *last_mode = mode;
     return host;
   }
 

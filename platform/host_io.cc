@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/errors.h"
@@ -56,11 +57,16 @@ void Fail(Sys& sys, int err, const std::string& path) {
   ThrowErrno(err, path, missing_dir);
 }
 
-std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::string_view name) {
+std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::string_view name,
+                                    mode_t* mode) {
   struct stat st;
+  if (mode) *mode = 0;
   if (name.empty()) return std::nullopt;
   std::string exact = Join(dir, name);
-  if (sys.Lstat(exact, &st) == 0) return std::string(name);
+  if (sys.Lstat(exact, &st) == 0) {
+    if (mode) *mode = st.st_mode;
+    return std::string(name);
+  }
   if (errno != ENOENT) Fail(sys, errno, exact);
   std::vector<std::string> names;
   if (sys.ReadDir(dir, &names) != 0) {
@@ -75,14 +81,18 @@ std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::strin
   return std::nullopt;
 }
 
-std::string ReadAll(Sys& sys, int fd, const std::string& path) {
+std::string ReadAll(Sys& sys, int fd, const std::string& path, bool regular) {
   std::string out;
-  char buf[65536];
+  size_t want = 65536;
   for (;;) {
-    ssize_t n = sys.Pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
+    const size_t at = out.size();
+    out.resize(at + want);
+    ssize_t n = sys.Pread(fd, out.data() + at, want, static_cast<off_t>(at));
     if (n < 0) Fail(sys, errno, path);
-    if (n == 0) return out;
-    out.append(buf, static_cast<size_t>(n));
+    out.resize(at + static_cast<size_t>(n));
+    // A regular file reads short only at its end: no further call is needed to learn that.
+    if (n == 0 || (regular && static_cast<size_t>(n) < want)) return out;
+    want = std::min<size_t>(want * 2, size_t{1} << 24);
   }
 }
 

@@ -44,10 +44,13 @@ std::string BaseName(const std::string& path);
 
 // The name in dir that `name` stands for: an exact match wins, else the first entry equal
 // when both are upper-cased; nullopt when there is none. Throws when dir cannot be searched.
-std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::string_view name);
+// `mode`: the lstat mode of an exact match, else 0.
+std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::string_view name,
+                                    mode_t* mode = nullptr);
 
-// Whole contents from offset 0.
-std::string ReadAll(Sys& sys, int fd, const std::string& path);
+// Whole contents from offset 0. `regular`: the descriptor is a regular file, so a short read
+// marks its end.
+std::string ReadAll(Sys& sys, int fd, const std::string& path, bool regular = false);
 // Writes everything, retrying short writes; at < 0 writes at the file position.
 void WriteAll(Sys& sys, int fd, std::string_view bytes, const std::string& path, off_t at = -1);
 void SyncDir(Sys& sys, const std::string& dir);
