@@ -27,7 +27,7 @@
 namespace sk::bench {
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;  // medians of this many: single runs vary by a fifth on a busy machine
 
 std::string Name(char prefix, int i) {
   char buf[32];
