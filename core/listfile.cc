@@ -378,6 +378,12 @@ bool ListFile::DeleteIfUnchanged(std::string_view loaded) {
 }
 
 void ListFile::Append(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined.append(line).push_back('\n');
+  Append(std::string_view(joined));
+}
+
+void ListFile::Append(std::string_view lines) {
   if (lines.empty()) return;
   const std::string text = Read();
   const std::string_view eol = LineEndOf(text);
@@ -385,13 +391,13 @@ void ListFile::Append(const std::vector<std::string>& lines) {
   size_t at = text.find('\x1A');
   if (at == std::string::npos) at = text.size();
   std::string block;
-  size_t room = eol.size() + (text.size() - at);
-  for (const std::string& line : lines) room += line.size() + eol.size();
-  block.reserve(room);
+  block.reserve(lines.size() * (1 + eol.size()) + text.size() - at + eol.size());
   if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') block += eol;
-  for (const std::string& line : lines) {
-    block += line;
-    block += eol;
+  for (size_t from = 0; from < lines.size();) {
+    size_t end = lines.find('\n', from);
+    if (end == std::string_view::npos) end = lines.size();
+    block.append(lines.substr(from, end - from)).append(eol);
+    from = end + 1;
   }
   const std::string_view tail = std::string_view(text).substr(at);
   block += tail;

@@ -50,6 +50,8 @@ class ListFile {
   // line end after the last line is written first, and a Ctrl-Z and what follows it stay after
   // the new lines. Journalled; on failure the list is as before.
   void Append(const std::vector<std::string>& lines);
+  // The same for lines given as one text, each ended by "\n" (many lines need no string each).
+  void Append(std::string_view lines);
 
   // Ends the lock; safe to call twice.
   void Close();

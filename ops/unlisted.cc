@@ -85,7 +85,7 @@ Answer AskOne(Program& p, int col, const char* offered) {
 // Appends to the list under its lock, so that board software that honours the lock never finds
 // a half-written line nor rewrites the list over ours. False when the list is locked elsewhere
 // or read-only (the locked-list trap has said so).
-bool AppendToList(Program& p, const std::string& path, const std::vector<std::string>& lines) {
+bool AppendToList(Program& p, const std::string& path, std::string_view lines) {
   std::unique_ptr<ListFile> held;
   {
     TrapScope locked(p, TrapKind::kLockedList);
@@ -161,13 +161,14 @@ ListedNames NamesOfList(const Program& p) {
 }
 
 void AddUnlistedLines(const Program& p, const std::string& host_dir, std::string_view name,
-                      std::string_view host_name, std::vector<std::string>& lines) {
+                      std::string_view host_name, std::string& lines) {
   std::vector<std::string> description;
   if (p.AddDefaultDescription) {
     description = NewFileDescription(p.dos.HostSys(), host_dir + "/" + std::string(host_name),
                                      p.cfg.UseDiz, p.cfg.OrphanComment, p.cfg.RecordLen);
   }
-  for (std::string& line : UnlistedLines(name, description)) lines.push_back(std::move(line));
+  for (const std::string& line : UnlistedLines(name, description))
+    lines.append(line).push_back('\n');
 }
 
 void SearchUnlisted(Program& p) {
@@ -218,7 +219,7 @@ void SearchUnlisted(Program& p) {
                "   Include default description with filename(s)?     [ ]                      ");
       last = AskOne(p, 57, "N");
       p.AddDefaultDescription = last.text == "Y" && !last.escaped;
-      std::vector<std::string> lines;
+      std::string lines;
       for (const DosEntry& e : found) AddUnlistedLines(p, host_dir, e.name, e.host_name, lines);
       if (!AppendToList(p, MainListPath(p), lines)) {
         last = Answer{};
@@ -245,7 +246,7 @@ void AppendAllUnlisted(Program& p) {
   const ListedNames listed = NamesOfList(p);
   SearchingSign(p);
   DiscardList(p);
-  std::vector<std::string> lines;
+  std::string lines;
   long long count = 0;
   const std::string host_dir = p.dos.HostPath(dir);
   // Lines are made as the directory streams by: thousands of names need not be gathered first.

@@ -22,9 +22,10 @@ void AppendAllUnlisted(Program& p);
 // The names of the loaded list (store.Entries), for the scan of core/unlisted.h.
 ListedNames NamesOfList(const Program& p);
 
-// Adds the lines appended to a list for an unlisted file (host_name in host_dir): with the
-// default description wanted, its archive's FILE_ID.DIZ (where allowed) or else ORPHANCOMMENT.
+// Adds the lines appended to a list for an unlisted file (host_name in host_dir), each ended by
+// "\n": with the default description wanted, its archive's FILE_ID.DIZ (where allowed) or else
+// ORPHANCOMMENT.
 void AddUnlistedLines(const Program& p, const std::string& host_dir, std::string_view name,
-                      std::string_view host_name, std::vector<std::string>& lines);
+                      std::string_view host_name, std::string& lines);
 
 }  // namespace sk
