@@ -3,10 +3,11 @@
 //
 // Each benchmark runs a key script from start to exit and, in the same iteration, a baseline
 // script on the same tree (start and quit, or open and quit for a save); the operation's time is
-// the difference. Counters: prog_ms and floor_ms (medians), ratio, tty_bytes (what the
-// operation wrote to the terminal beyond its baseline), meta_calls (stat and access calls beyond
-// the baseline, from strace; -1 without it) and meta_files (those on the files of the area, not
-// its lists). The label states each target and whether it was met.
+// the difference (for a save, that of the steps it takes; see Scenario::timed). Counters:
+// prog_ms and floor_ms (medians), ratio, tty_bytes (what the operation wrote to the terminal
+// beyond its baseline), meta_calls (stat and access calls beyond the baseline, from strace; -1
+// without it), meta_files (those on the files of the area, not its lists) and dir_reads
+// (directories opened and listed). The label states each target and whether it was met.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
