@@ -91,21 +91,19 @@ std::optional<std::vector<DriveRoot>> ParseDriveMap(const char* env, std::string
   return drives;
 }
 
+// One pass: every name of a large directory comes through here.
 bool IsValid83(std::string_view name) {
-  size_t dot = name.find('.');
-  std::string_view base = name.substr(0, dot);
-  if (base.empty() || base.size() > 8) return false;
-  if (dot != std::string_view::npos) {
-    std::string_view ext = name.substr(dot + 1);
-    if (ext.empty() || ext.size() > 3) return false;
-    for (char c : ext) {
-      if (!Is83Char(c)) return false;
+  if (name.size() > 12) return false;
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '.' && dot == std::string_view::npos) {
+      dot = i;
+    } else if (!Is83Char(name[i])) {
+      return false;
     }
   }
-  for (char c : base) {
-    if (!Is83Char(c)) return false;
-  }
-  return true;
+  if (dot == std::string_view::npos) return !name.empty() && name.size() <= 8;
+  return dot >= 1 && dot <= 8 && name.size() - dot - 1 >= 1 && name.size() - dot - 1 <= 3;
 }
 
 bool DosMatch(std::string_view pattern, std::string_view name) {

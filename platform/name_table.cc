@@ -26,7 +26,8 @@ void NameTable::Grow() {
 }
 
 uint32_t& NameTable::At(std::string_view name) {
-  Slot k = KeyOf(name);
+  Slot k;
+  KeyOf(name, &k);
   const size_t h = Hash(k);
   size_t i = Probe(k, h);
   if (slots_[i].a == 0) {

@@ -26,8 +26,8 @@ class NameTable {
     return const_cast<uint32_t*>(static_cast<const NameTable*>(this)->Find(name));
   }
   const uint32_t* Find(std::string_view name) const {
-    if (!Fits(name)) return nullptr;
-    const Slot k = KeyOf(name);
+    Slot k;
+    if (name.empty() || name.size() > 12 || !KeyOf(name, &k)) return nullptr;
     const size_t h = Hash(k);
     // Most names of a large directory are not kept: a bit per name, in a filter small enough
     // to stay in the cache, turns most of them away before the table is touched.
@@ -45,16 +45,18 @@ class NameTable {
     uint32_t value = kNone;
   };
 
-  Slot KeyOf(std::string_view name) const {
+  // False when the name holds a NUL (it would read as a shorter one).
+  bool KeyOf(std::string_view name, Slot* k) const {
     char buf[12] = {};
+    char no_nul = 1;
     for (size_t i = 0; i < name.size() && i < sizeof buf; ++i) {
       char c = name[i];
+      no_nul &= static_cast<char>(c != 0);
       buf[i] = fold_ && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    Slot k;
-    std::memcpy(&k.a, buf, 8);
-    std::memcpy(&k.b, buf + 8, 4);
-    return k;
+    std::memcpy(&k->a, buf, 8);
+    std::memcpy(&k->b, buf + 8, 4);
+    return no_nul != 0;
   }
   static size_t Hash(const Slot& k) {
     uint64_t h = (k.a ^ (k.b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
