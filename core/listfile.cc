@@ -276,7 +276,8 @@ std::unique_ptr<ListFile> ListFile::Open(Sys& sys, const std::string& path, bool
   if ((st.st_mode & 0222) == 0) throw DosError(70, path + ": read-only");
   host::LockExclusive(sys, fd.get(), path);
   RecoverHeld(sys, fd.get(), path);
-  return std::unique_ptr<ListFile>(new ListFile(sys, fd.Release(), path));
+  return std::unique_ptr<ListFile>(
+      new ListFile(sys, fd.Release(), path, static_cast<size_t>(st.st_size)));
 }
 
 ListFile::~ListFile() {
@@ -290,7 +291,10 @@ void ListFile::Close() {
 }
 
 std::string ListFile::Read() {
-  return host::ReadAll(sys_, fd_, path_, true);  // Open made sure it is a regular file
+  // Open made sure it is a regular file.
+  std::string bytes = host::ReadAll(sys_, fd_, path_, true, size_);
+  size_ = bytes.size();
+  return bytes;
 }
 
 int64_t ListFile::Size() {

@@ -57,11 +57,13 @@ class ListFile {
   void Close();
 
  private:
-  ListFile(Sys& sys, int fd, std::string path) : sys_(sys), fd_(fd), path_(std::move(path)) {}
+  ListFile(Sys& sys, int fd, std::string path, size_t size)
+      : sys_(sys), fd_(fd), path_(std::move(path)), size_(size) {}
 
   Sys& sys_;
   int fd_;
   std::string path_;
+  size_t size_;  // when last seen: a large list is then read in one call
 };
 
 // Finishes an interrupted save or append of the list when nobody holds it. True when a

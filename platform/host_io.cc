@@ -81,9 +81,9 @@ std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::strin
   return std::nullopt;
 }
 
-std::string ReadAll(Sys& sys, int fd, const std::string& path, bool regular) {
+std::string ReadAll(Sys& sys, int fd, const std::string& path, bool regular, size_t expected) {
   std::string out;
-  size_t want = 65536;
+  size_t want = std::max<size_t>(65536, expected + 1);
   for (;;) {
     const size_t at = out.size();
     out.resize(at + want);

@@ -49,8 +49,9 @@ std::optional<std::string> FindName(Sys& sys, const std::string& dir, std::strin
                                     mode_t* mode = nullptr);
 
 // Whole contents from offset 0. `regular`: the descriptor is a regular file, so a short read
-// marks its end.
-std::string ReadAll(Sys& sys, int fd, const std::string& path, bool regular = false);
+// marks its end. `expected`: the size it is thought to have (read in one call then).
+std::string ReadAll(Sys& sys, int fd, const std::string& path, bool regular = false,
+                    size_t expected = 0);
 // Writes everything, retrying short writes; at < 0 writes at the file position.
 void WriteAll(Sys& sys, int fd, std::string_view bytes, const std::string& path, off_t at = -1);
 void SyncDir(Sys& sys, const std::string& dir);

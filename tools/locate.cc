@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "control/program.h"
+#include "core/textlines.h"
 #include "platform/host_io.h"
 #include "screen/areamenu.h"
 #include "screen/getinput.h"
@@ -176,7 +177,7 @@ ListMatch SearchListBytes(std::string_view bytes, std::string_view needle) {
   int n = 0;
   size_t start = 0;
   while (start < bytes.size()) {
-    size_t eol = bytes.find_first_of("\r\n", start);
+    size_t eol = FindLineEnd(bytes, start);
     size_t end = eol == std::string_view::npos ? bytes.size() : eol;
     ++n;
     if (m.line == 0 && hit >= start && hit < end) {
