@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -208,10 +207,7 @@ std::vector<std::string> NewFileDescription(const std::string& host_path, bool u
 
 std::vector<std::string> UnlistedLines(std::string_view name,
                                        const std::vector<std::string>& description) {
-  std::string first;
-  first.reserve(std::max<size_t>(name.size(), 12) + 6 +
-                (description.empty() ? 0 : description[0].size()));
-  first = name;
+  std::string first(name);
   if (first.size() < 12) first.resize(12, ' ');
   first += " [00] ";
   if (!description.empty()) first += description[0];

@@ -395,7 +395,9 @@ void ListFile::Append(std::string_view lines) {
   size_t at = text.find('\x1A');
   if (at == std::string::npos) at = text.size();
   std::string block;
-  block.reserve(lines.size() * (1 + eol.size()) + text.size() - at + eol.size());
+  // Each "\n" becomes the list's line end; one more for a missing end before, one after.
+  const size_t ends = static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')) + 2;
+  block.reserve(lines.size() + ends * eol.size() + text.size() - at);
   if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') block += eol;
   for (size_t from = 0; from < lines.size();) {
     size_t end = lines.find('\n', from);

@@ -233,13 +233,11 @@ class DosImpl : public Dos {
       }
       return open > 0;
     });
-    std::vector<uint32_t> order(hits.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t x, uint32_t y) { return hits[x].first < hits[y].first; });
-    for (uint32_t h : order) {
-      for (uint32_t field = hits[h].first; field != NameTable::kNone; field = next[field])
-        out[field] = hits[h].second;
+    std::sort(hits.begin(), hits.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [last_field, e] : hits) {
+      for (uint32_t field = last_field; field != NameTable::kNone; field = next[field])
+        out[field] = e;
     }
     return out;
   }
