@@ -3,6 +3,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -27,13 +28,18 @@ class HeadlessConsole : public Console {
   const VScreen& shown() const { return shown_; }
   // When set, the next wait (after the script ran out) reports a stop signal instead of failing.
   void StopWhenEmpty() { stop_when_empty_ = true; }
+  // Every screen shown from now on (text, colours, cursor) goes to frames, one text per
+  // frame; a frame equal to the one before is not repeated. Null stops the recording.
+  // The text of one frame, as recorded.
+  static std::string Frame(const VScreen& screen);
+  void RecordInto(std::vector<std::string>* frames) { frames_ = frames; }
 
   Key Poll(const VScreen& screen) override;
   Key PollUnshown(const VScreen& screen) override { return Poll(screen); }
   Key Wait(const VScreen& screen) override;
-  void Show(const VScreen& screen) override { shown_ = screen; }
+  void Show(const VScreen& screen) override { Shown(screen); }
   void Bell() override { ++bells_; }
-  void Pause(const VScreen& screen, int) override { shown_ = screen; }
+  void Pause(const VScreen& screen, int) override { Shown(screen); }
   void Suspend() override { ++suspends_; }
   void Resume(const VScreen&) override {}
 
@@ -42,7 +48,9 @@ class HeadlessConsole : public Console {
     Key key;
     bool ahead;
   };
+  void Shown(const VScreen& screen);
   std::deque<Pending> keys_;
+  std::vector<std::string>* frames_ = nullptr;
   VScreen shown_;
   int bells_ = 0;
   int suspends_ = 0;

@@ -1,5 +1,6 @@
 #include "tests/support/fixture.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -24,10 +25,31 @@ Fixture::Fixture() {
   root_ = tmpl;
   fs::create_directories(root_ + "/c/BBS");
   fs::create_directories(root_ + "/d");
+  const char* screens = std::getenv("SK_SCREENS");
+  recording_ = screens && *screens;
 }
+
+namespace {
+
+// Writes the frames of this test to DIR/Suite.Test (a second fixture in one test appends).
+void WriteFrames(const std::vector<std::string>& frames) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!info) return;
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& ch : name) {
+    if (ch == '/') ch = '_';
+  }
+  fs::create_directories(std::getenv("SK_SCREENS"));
+  std::ofstream out(std::string(std::getenv("SK_SCREENS")) + "/" + name,
+                    std::ios::binary | std::ios::app);
+  for (const std::string& f : frames) out << "--- frame\n" << f;
+}
+
+}  // namespace
 
 Fixture::~Fixture() {
   program_.reset();
+  if (recording_) WriteFrames(frames_);
   std::error_code ec;
   // Read-only files and directories made by tests must not stop the clean-up.
   for (auto it = fs::recursive_directory_iterator(root_, ec);
@@ -108,6 +130,7 @@ Program& Fixture::Start(std::string_view keys, std::vector<std::string> args,
   if (!dos_) throw std::runtime_error("drive layer: " + error);
   console_ = HeadlessConsole{};
   console_.Type(keys);
+  if (recording_) console_.RecordInto(&frames_);
   ProgramEnv env;
   env.args = std::move(args);
   env.vars = vars;

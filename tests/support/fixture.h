@@ -82,6 +82,9 @@ class Fixture {
   FaultySys faulty_{sys_};
   Sys* custom_sys_ = nullptr;
   HeadlessConsole console_;
+  // Every screen the runs showed, when SK_SCREENS names a directory to write them to.
+  std::vector<std::string> frames_;
+  bool recording_ = false;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Program> program_;
 };
