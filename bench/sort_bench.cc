@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store/liststore.h"
+#include "work/liststore.h"
 #include "tools/sort.h"
 
 namespace sk {

@@ -9,7 +9,8 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/vscreen.h"
-#include "store/liststore.h"
+#include "work/liststore.h"
+#include "work/session.h"
 
 namespace sk {
 
@@ -74,18 +75,18 @@ struct ProgramEnv {
   }
 };
 
-struct Program {
+// The session (drives, settings, start directory, free space) is what the work layer needs;
+// the rest is the screens' own.
+struct Program : Session {
   Program(Console& console, Dos& disk, ProgramEnv environment)
-      : con(console), dos(disk), env(std::move(environment)) {}
+      : Session(disk), con(console), env(std::move(environment)) {}
 
   Console& con;
-  Dos& dos;
   ProgramEnv env;
   ProcessRunner* runner = nullptr;  // child programs; null: none can run
   PrinterPort* printer = nullptr;   // the PRN device; null: no printer
   VScreen scr;
 
-  Settings cfg;
   Traps traps;
   ListStore store;
   MenuState menu;
@@ -98,13 +99,10 @@ struct Program {
   std::string LastKey;
   bool Mono = false;
   bool ReplayKey = false;
-  std::string StartDrive;  // "C:"
-  std::string StartDir;    // "C:\BBS"
   bool SingleTag = false;
   int MoveInProgress = 0;
   int DeleteMode = 0;
   bool ReloadHeader = false;
-  double FreeMBValue = 0;              // FreeMB of TrackDrive as last measured
   bool AddDefaultDescription = false;  // the unlisted-file search's description answer
   std::string LastNewDirectory;        // offered again by the next create-directory prompt
   bool InBrowser = false;              // the file-list loop owns the loaded list

@@ -431,7 +431,10 @@ void FileListLoop(Program& p) {
 }
 
 void SaveOnStop(Program& p) {
-  if (p.InBrowser && (p.store.ListModified || p.store.RecordCount() == 0)) SaveList(p);
+  // A stop between two entries of a delete leaves the entries done marked, not yet compacted.
+  bool marked = false;
+  for (const Entry& e : p.store.Entries) marked = marked || e.Line == kDeletedLine;
+  if (p.InBrowser && (p.store.ListModified || p.store.RecordCount() == 0 || marked)) SaveList(p);
   DiscardList(p);
 }
 

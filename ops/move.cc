@@ -12,6 +12,7 @@
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/loadlist.h"
+#include "work/move.h"
 
 namespace sk {
 
@@ -80,7 +81,8 @@ bool Accept(Program& p, const std::string& source, std::string& target,
       if (Step(p, [&] { p.dos.CreateFile(test, "test\r\n"); }))
         Step(p, [&] { p.dos.Delete(test); });
     }
-    if (!p.traps.FailFlag) list = OpenListForAppend(p, JoinPath(dir, p.cfg.ListNames[1]));
+    if (!p.traps.FailFlag)
+      Step(p, [&] { list = OpenListForAppend(p, JoinPath(dir, p.cfg.ListNames[1])); });
   }
   if (p.traps.FailFlag) {
     p.traps.FailFlag = false;
@@ -143,90 +145,30 @@ void NotMovedReport(Program& p, int count) {
   ReadKey(p, false, false);
 }
 
-// Lines first..first+count-1, as they are appended to a target list.
-std::vector<std::string> BlockLines(const ListStore& s, int first, int count) {
-  std::vector<std::string> lines;
-  for (int k = first; k < first + count; ++k) lines.push_back(s.At(k).Line);
-  return lines;
-}
-
-uint64_t Clusters(uint64_t bytes, uint64_t cluster) {
-  return bytes / cluster + (bytes % cluster ? 1 : 0);
-}
-
-// The copy itself, once the source has been looked up (null: not found).
-bool CopyFound(Program& p, const std::string& source, const std::string& target,
-               const DosEntry* found) {
-  if (!found || found->size == 0) return false;
-  // A file of that name, in any letter case, is refused by the copy itself; a directory of that
-  // name would take the file in.
-  if (p.dos.IsDir(target)) return false;
-  return Step(p, [&] {
-    if (found->attr & 0x01) throw DosError(70, source + ": read-only");
-    p.dos.MoveAcrossDrives(source, target);
-  });
-}
-
-// Moves one entry's file; false when it stayed (the trap may have been told).
-bool MoveFile(Program& p, const std::string& from, const std::string& to, bool same_drive,
-              const std::unordered_map<std::string, DosEntry>& source_files,
-              const std::unordered_set<std::string>& read_only, std::string_view name) {
-  if (same_drive) {
-    return Step(p, [&] {
-      PlainFilePath("", name, read_only);
-      p.dos.Rename(from, to);
-    });
+// Each entry as it goes, the failures in the panel at the right, Esc between entries.
+class MoveShown : public EntryProgress {
+ public:
+  explicit MoveShown(Program& p) : p_(p) {}
+  void Entry(std::string_view field) override {
+    p_.scr.Color(0, 7);
+    p_.scr.At(13, 42, std::string(field));
+    ShowScreen(p_);
   }
-  if (!IsValid83(name)) return false;
-  auto it = source_files.find(Upper(name));
-  return CopyFound(p, from, to, it == source_files.end() ? nullptr : &it->second);
-}
+  void Failed(const EntryFailure& f) override { ListNotMoved(p_, ++count_, f.line); }
+  bool GoOn() override {
+    p_.LastKey = PollKey(p_);
+    return p_.LastKey != Chr(27);
+  }
+
+ private:
+  Program& p_;
+  int count_ = 0;
+};
 
 }  // namespace
 
-std::string DirKey(Program& p, std::string_view dir) {
-  std::string d = RTrim(dir);
-  if (d.empty()) return d;
-  // An area on a drive's root is kept as "C:", which names the drive's current directory.
-  if (d.size() < 4) d = d.substr(0, 1) + ":\\";
-  return p.dos.FullPath(d);
-}
-
-std::unique_ptr<ListFile> OpenListForAppend(Program& p, const std::string& path) {
-  std::unique_ptr<ListFile> held;
-  Step(p, [&] { held = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(path), true); });
-  return held;
-}
-
-bool CopyAcrossDrives(Program& p, const std::string& source, const std::string& target) {
-  std::vector<DosEntry> found = p.dos.Find(source);
-  bool plain = IsValid83(source.substr(source.find_last_of("\\:") + 1));
-  return CopyFound(p, source, target, plain && found.size() == 1 ? &found[0] : nullptr);
-}
-
-void CheckTargetRoom(Program& p, char drive) {
-  DiskInfo info;
-  GetDiskInfo(p, std::string(1, drive) + ":", info);
-  uint64_t cluster = 0, free = 0;
-  if (info.SectorsPerCluster != 0xFFFF) {
-    cluster = static_cast<uint64_t>(info.SectorsPerCluster) * info.BytesPerSector;
-    free = info.FreeClusters;
-  }
-  // A drive that reports no cluster size has no room that can be counted on.
-  if (cluster == 0) cluster = 1, free = 0;
-  uint64_t need = 1;
-  const auto& s = p.store;
-  const std::vector<int> spans = BlockSpans(s, p.cfg.MultiLine);
-  for (int u = 1; u <= s.RecordCount(); ++u) {
-    const Entry& e = s.At(u);
-    if (!e.Rec.Tagged) continue;
-    const int span = spans[static_cast<size_t>(u - 1)];
-    need += Clusters(static_cast<uint64_t>(e.Rec.Size), cluster);
-    // The target list grows by the entry's whole block, each line counted as a tagged one is.
-    for (int k = u; k < u + span; ++k) need += Clusters(s.At(k).Line.size() + 2, cluster);
-    u += span - 1;
-  }
-  if (need <= free) return;
+void CheckTargetRoom(Program& p, const std::string& target) {
+  if (TargetHasRoom(p, p.store, target)) return;
   p.MoveInProgress = 0;
   ShadowBox(p, 10, 24, 14, 4,
             {" ╔══════════════════════════════╗ ", " ║ There is not  enough room on ║ ",
@@ -260,8 +202,7 @@ void MoveTagged(Program& p) {
   if (!PickTarget(p, source, target, list)) p.MoveInProgress = 0;
   p.menu = saved;
   CheckDir(p, source);
-  if (p.MoveInProgress == -1 && Letter(source) != Letter(target))
-    CheckTargetRoom(p, Letter(target));
+  if (p.MoveInProgress == -1 && NeedsRoomCheck(p, source, target)) CheckTargetRoom(p, target);
   if (p.MoveInProgress != -1) {
     if (p.SingleTag) UntagAll(p);
     DrawHeader(p);
@@ -276,64 +217,14 @@ void MoveTagged(Program& p) {
              " ╚════════════════════════════╝ "});
   ShowScreen(p);
 
-  const bool same_dir = DirKey(p, target) == DirKey(p, source);
-  const bool same_drive = Letter(source) == Letter(target);
-  // One reading of the source directory serves every entry's checks.
-  std::unordered_map<std::string, DosEntry> source_files;
-  std::unordered_set<std::string> read_only;
-  if (!same_dir) {
-    for (DosEntry& e : p.dos.ListDir(source)) {
-      if (e.attr & 0x01) read_only.insert(e.name);
-      source_files.emplace(e.name, std::move(e));
-    }
-  }
-  int not_moved = 0;
-  // A tagged entry carries its continuation lines, in order, or keeps them when it stays.
-  const std::vector<int> spans = BlockSpans(s, p.cfg.MultiLine);
+  MoveShown shown(p);
+  MoveResult result;
   {
     TrapScope soft(p, TrapKind::kSoft);
-    for (int u = 1; u <= s.RecordCount(); ++u) {
-      Entry& e = s.At(u);
-      if (e.Rec.Tagged) {
-        const int span = spans[static_cast<size_t>(u - 1)];
-        const std::string field = Pad(e.Line, 12);
-        p.scr.Color(0, 7);
-        p.scr.At(13, 42, field);
-        ShowScreen(p);
-        const std::string name = RTrim(field);
-        const bool has_file = !same_dir && !e.Rec.IsComment() && !e.Rec.IsMissing();
-        const std::string from = JoinPath(source, name);
-        const std::string to = JoinPath(target, Upper(name));
-        bool moved = !has_file || MoveFile(p, from, to, same_drive, source_files, read_only, name);
-        if (moved && !Step(p, [&] { list->Append(BlockLines(s, u, span)); })) {
-          // The line could not follow its file: the file goes back, so that no line is lost
-          // and the list still names what the directory holds.
-          if (has_file) {
-            Step(p, [&] {
-              if (same_drive) {
-                p.dos.Rename(to, from);
-              } else {
-                p.dos.MoveAcrossDrives(to, from);
-              }
-            });
-          }
-          moved = false;
-        }
-        if (moved) {
-          for (int k = u; k < u + span; ++k) s.At(k).Line = kDeletedLine;
-        } else {
-          p.traps.FailFlag = false;
-          ++not_moved;
-          ListNotMoved(p, not_moved, e.Line);
-        }
-        u += span - 1;
-      }
-      p.LastKey = PollKey(p);
-      if (p.LastKey == Chr(27)) break;
-    }
+    result = MoveEntries(p, s, source, target, *list, shown);
   }
   list.reset();
-  if (not_moved > 0) NotMovedReport(p, not_moved);
+  if (!result.failed.empty()) NotMovedReport(p, static_cast<int>(result.failed.size()));
 }
 
 }  // namespace sk

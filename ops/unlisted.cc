@@ -6,13 +6,13 @@
 #include "control/sk100.h"
 #include "core/diz.h"
 #include "core/listfile.h"
-#include "ops/move.h"
 #include "screen/areamenu.h"
 #include "screen/getinput.h"
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/fileinfo.h"
 #include "store/loadlist.h"
+#include "work/move.h"
 
 namespace sk {
 
@@ -89,7 +89,7 @@ bool AppendToList(Program& p, const std::string& path, std::string_view lines) {
   std::unique_ptr<ListFile> held;
   {
     TrapScope locked(p, TrapKind::kLockedList);
-    held = OpenListForAppend(p, path);
+    Step(p, [&] { held = OpenListForAppend(p, path); });
   }
   if (p.traps.FailFlag) {
     p.traps.FailFlag = false;

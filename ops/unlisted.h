@@ -7,7 +7,7 @@
 
 #include "core/unlisted.h"
 #include "platform/dos.h"
-#include "store/liststore.h"
+#include "work/liststore.h"
 
 namespace sk {
 

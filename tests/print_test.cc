@@ -9,7 +9,7 @@
 
 #include "platform/faulty_sys.h"
 #include "platform/printer.h"
-#include "store/liststore.h"
+#include "work/liststore.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {

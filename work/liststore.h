@@ -35,6 +35,18 @@ struct ListStore {
   std::string LoadedBytes;
 };
 
+// The text a save writes: every line not marked deleted, in the line ending the list had.
+inline std::string ListText(const ListStore& s) {
+  const std::string_view eol = LineEndOf(s.LoadedBytes);
+  std::string contents;
+  for (const auto& e : s.Entries) {
+    if (e.Line == kDeletedLine) continue;
+    contents += e.Line;
+    contents += eol;
+  }
+  return contents;
+}
+
 // For each entry (0-based), the number of lines that go with it when it is removed or carried:
 // its whole block when it begins one, else itself alone.
 inline std::vector<int> BlockSpans(const ListStore& s, bool multiline) {
