@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 
+#include "batch/commands.h"
 #include "core/config.h"
 #include "core/diz.h"
 #include "core/listentries.h"
@@ -195,12 +196,10 @@ class Batch {
 
 }  // namespace
 
-bool IsBatchCommand(const std::vector<std::string>& args) {
-  return !args.empty() && (args[0] == "check" || args[0] == "add-unlisted");
-}
-
-int RunBatch(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars,
-             Sys& sys, const std::string& cwd, std::ostream& out, std::ostream& err) {
+// check and add-unlisted, over the areas the words name.
+int RunAreaCommand(const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& vars, Sys& sys, const std::string& cwd,
+                   std::ostream& out, std::ostream& err) {
   Batch batch(sys, out, err);
   std::vector<std::string> words(args.begin() + 1, args.end());
   for (const std::string& w : words) {
@@ -227,6 +226,12 @@ int RunBatch(const std::vector<std::string>& args, const std::map<std::string, s
   }
   out.flush();
   return clean ? 0 : 1;
+}
+
+int RunAddUnlisted(const BatchRun& r) {
+  std::vector<std::string> args = {"add-unlisted"};
+  args.insert(args.end(), r.words.begin(), r.words.end());
+  return RunAreaCommand(args, r.vars, r.sys, r.cwd, r.out, r.err);
 }
 
 }  // namespace sk

@@ -20,16 +20,16 @@ namespace {
 void Usage() {
   std::fputs(
       "Usage: sk100 [/M]\n"
-      "       sk100 -h | --help | --version\n"
-      "       sk100 check [AREA...]\n"
-      "       sk100 add-unlisted [AREA...]\n"
+      "       sk100 -h | --help | --version\n",
+      stdout);
+  std::fputs(sk::BatchUsage().c_str(), stdout);
+  std::fputs(
       "Maintains the file areas (FILES.BBS lists) of a bulletin-board system, full screen.\n"
       "\n"
-      "  check         report per area its entries and the files missing or unlisted\n"
-      "                (no terminal needed; exit 1 when something is missing, unlisted\n"
-      "                or locked)\n"
-      "  add-unlisted  append a line for every unlisted file and print it\n"
-      "                (AREA: an area's name or DOS path; none: every area)\n"
+      "Commands (no terminal needed; AREA: an area's name or DOS path; none: every area):\n",
+      stdout);
+  std::fputs(sk::BatchHelp().c_str(), stdout);
+  std::fputs(
       "\n"
       "  /M          monochrome screens (anywhere on the command line, either case)\n"
       "  -h, --help  show this text and exit\n"
@@ -45,7 +45,7 @@ void Usage() {
       "\n"
       "Exit status: 0 normal end, 1 fatal error box or no SK100.CNF, 2 bad option,\n"
       "bad SKDRIVES, working directory on no drive, or no usable terminal.\n"
-      "check and add-unlisted: 0 nothing to report, 1 something to report, 2 usage or\n"
+      "Commands: 0 nothing to report, 1 something reported or skipped, 2 usage or\n"
       "configuration error.\n"
       "The keys and the configuration file are described in sk100(1).\n",
       stdout);

@@ -1,0 +1,58 @@
+// sk100 check [--fix [--dry-run]] [AREA...]: the report, then the lines of missing files removed.
+#include "batch/batch.h"
+#include "batch/commands.h"
+#include "batch/session.h"
+#include "core/text.h"
+#include "platform/errors.h"
+#include "work/area.h"
+
+namespace sk {
+
+int RunCheck(const BatchRun& r) {
+  bool fix = false, dry = false;
+  std::vector<std::string> args = {"check"}, areas_words;
+  for (const std::string& w : r.words) {
+    if (w == "--fix") {
+      fix = true;
+    } else if (w == "--dry-run") {
+      dry = true;
+    } else {
+      args.push_back(w);
+      areas_words.push_back(w);
+    }
+  }
+  if (dry && !fix) return UnknownOption(r, "check", "--dry-run");
+  int status = RunAreaCommand(args, r.vars, r.sys, r.cwd, r.out, r.err);
+  if (!fix || status == 2) return status;
+  auto ses = BatchSession::Start(r.vars, r.sys, r.cwd, r.err);
+  std::vector<int> areas;
+  if (!ses || !ses->Select(areas_words, areas, r.err)) return 2;
+  for (int i : areas) {
+    const AreaRecord& area = ses->cfg.Areas[static_cast<size_t>(i)];
+    const std::string dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
+    try {
+      ListStore s;
+      LoadOutcome got = LoadArea(*ses, s, dir, 1);
+      if (got == LoadOutcome::kLocked) {
+        r.out << "locked " << JoinPath(dir, ses->cfg.ListNames[1]) << "\n";
+        status = 1;
+      }
+      if (got != LoadOutcome::kOk) continue;
+      // The lines go as Delete Descriptions takes them: each with its block.
+      const std::vector<int> spans = BlockSpans(s, ses->cfg.MultiLine);
+      for (int u : MissingBlocks(*ses, s)) {
+        r.out << (dry ? "would remove " : "removed ") << JoinPath(dir, RTrim(Pad(s.At(u).Line, 12)))
+              << "\n";
+        for (int k = u; k < u + spans[static_cast<size_t>(u - 1)]; ++k) s.At(k).Line = kDeletedLine;
+        status = 1;
+      }
+      if (!dry && s.Entries.size() != 0 && ListText(s) != s.LoadedBytes) SaveArea(s);
+    } catch (const DosError& e) {
+      r.err << "sk100: " << area.Path << ": " << e.what() << "\n";
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace sk
