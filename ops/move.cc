@@ -300,7 +300,7 @@ void MoveTagged(Program& p) {
         p.scr.Color(0, 7);
         p.scr.At(13, 42, field);
         ShowScreen(p);
-        const std::string name = RTrim(field);
+        const std::string name = ListedName(e.Line);
         const bool has_file = !same_dir && !e.Rec.IsComment() && !e.Rec.IsMissing();
         const std::string from = JoinPath(source, name);
         const std::string to = JoinPath(target, Upper(name));
