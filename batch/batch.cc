@@ -87,11 +87,13 @@ class Batch {
     if (a.held) a.bytes = a.held->Read();
     AreaCheck c =
         CheckArea(sys_, a.host_dir, a.bytes, cfg_.ListNames[1], cfg_.ListNames[2], cfg_.MultiLine);
+    report_.reserve(report_.size() +
+                    (c.missing.size() + c.unlisted.size() + c.not_83.size()) * (a.dir.size() + 24));
     Say(a.dir + "  entries " + std::to_string(c.entries) + "  files " + std::to_string(c.files) +
         "  missing " + std::to_string(c.missing.size()) + "  unlisted " +
         std::to_string(c.unlisted.size()));
     for (const std::string& name : c.missing) Say("missing " + JoinPath(a.dir, name));
-    for (const UnlistedName& u : c.unlisted) Say("unlisted " + JoinPath(a.dir, u.name));
+    for (const std::string& name : c.unlisted) Say("unlisted " + JoinPath(a.dir, name));
     for (const std::string& name : c.not_83) Say("not-8.3 " + JoinPath(a.dir, name));
     return c.missing.empty() && c.unlisted.empty() && c.not_83.empty();
   }
@@ -124,6 +126,12 @@ class Batch {
 
   const Settings& cfg() const { return cfg_; }
 
+  // What an area's report said, in one write (tens of thousands of lines for a large area).
+  void Flush() {
+    out_ << report_;
+    report_.clear();
+  }
+
  private:
   struct Area {
     std::string dir, list, bytes;
@@ -139,7 +147,7 @@ class Batch {
 
   // A line of the report: a list's bytes and files' names are anybody's, so control bytes are
   // shown, never sent to the terminal.
-  void Say(std::string_view line) { out_ << Escaped(line) << "\n"; }
+  void Say(std::string_view line) { report_.append(Escaped(line)).push_back('\n'); }
 
   bool Read(const std::string& path, std::string& bytes) {
     try {
@@ -187,6 +195,7 @@ class Batch {
   std::ostream& err_;
   std::unique_ptr<Dos> dos_;
   Settings cfg_;
+  std::string report_;
 };
 
 }  // namespace
@@ -219,6 +228,7 @@ int RunBatch(const std::vector<std::string>& args, const std::map<std::string, s
       // One area that cannot be read does not keep the others from their turn.
       err << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
     }
+    batch.Flush();
     clean = clean && ok;
   }
   out.flush();

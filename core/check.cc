@@ -24,7 +24,8 @@ AreaCheck CheckArea(Sys& sys, const std::string& host_dir, std::string_view list
   AreaCheck out;
   const std::vector<std::string> lines = SplitLines(std::string(list_bytes));
   out.entries = lines.size();
-  ListedNames listed(main_list, private_list);
+  // The list files' own names; the names the list holds are the ones it looks up.
+  const ListedNames list_files(main_list, private_list);
   // Each name the list looks up gets a number; the lines share it, as they share the file.
   NameTable wanted(true, lines.size());
   std::vector<std::string> names(lines.size());
@@ -33,7 +34,6 @@ AreaCheck CheckArea(Sys& sys, const std::string& host_dir, std::string_view list
   std::vector<bool> pattern_found;
   uint32_t keys = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    listed.Add(lines[i]);
     names[i] = LookupName(lines[i], multiline);
     const std::string& name = names[i];
     if (name.empty() || name.find_first_of("\\/:") != std::string::npos) continue;
@@ -51,7 +51,11 @@ AreaCheck CheckArea(Sys& sys, const std::string& host_dir, std::string_view list
   size_t open_patterns = patterns.size();
 
   std::optional<host::Fd> dir_fd;
-  NameTable seen(true);  // unlisted names given out, so that two spellings count once
+  // Two spellings of one name count once. They differ where one has a capital and the other a
+  // small letter, so until unlisted names of both kinds have turned up (a directory of names in
+  // one case never gets there) no name needs to be kept in a table.
+  NameTable seen(true);
+  bool any_capital = false, any_small = false, keeping = false;
   char upper[12];
   int rc = sys.ScanDir(host_dir, [&](std::string_view name, unsigned char type) {
     if (type == DT_DIR || name.empty() || name[0] == '.') return true;
@@ -72,8 +76,8 @@ AreaCheck CheckArea(Sys& sys, const std::string& host_dir, std::string_view list
       if (is_regular()) out.not_83.emplace_back(name);
       return true;
     }
-    if (const uint32_t* key = wanted.Find(name); key && !found[*key] && is_regular())
-      found[*key] = true;
+    const uint32_t* key = wanted.Find(name);
+    if (key && !found[*key] && is_regular()) found[*key] = true;
     if (open_patterns > 0) {
       for (size_t p = 0; p < patterns.size(); ++p) {
         if (!pattern_found[p] && DosMatch(patterns[p].first, name) && is_regular()) {
@@ -82,13 +86,29 @@ AreaCheck CheckArea(Sys& sys, const std::string& host_dir, std::string_view list
         }
       }
     }
-    for (size_t i = 0; i < name.size(); ++i) upper[i] = UpperOf(name[i]);
+    // A name the list looks up is listed; so are the list files, whatever the list holds.
+    if (key) return true;
+    bool capital = false, small = false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
+      capital |= c >= 'A' && c <= 'Z';
+      small |= c >= 'a' && c <= 'z';
+      upper[i] = UpperOf(c);
+    }
     const std::string_view up(upper, name.size());
-    if (listed.Listed(up) || !is_regular()) return true;
-    uint32_t& before = seen.At(up);
-    if (before != NameTable::kNone) return true;
-    before = 0;
-    out.unlisted.push_back(UnlistedName{std::string(up), std::string(name)});
+    if (list_files.IsListFile(up) || !is_regular()) return true;
+    any_capital |= capital;
+    any_small |= small;
+    if (!keeping && any_capital && any_small) {
+      keeping = true;
+      for (const std::string& u : out.unlisted) seen.At(u) = 0;
+    }
+    if (keeping) {
+      uint32_t& before = seen.At(up);
+      if (before != NameTable::kNone) return true;
+      before = 0;
+    }
+    out.unlisted.emplace_back(up);
     return true;
   });
   if (rc != 0) host::Fail(sys, errno, host_dir);

@@ -13,11 +13,11 @@ namespace sk {
 class Sys;
 
 struct AreaCheck {
-  size_t entries = 0;                  // lines of the list
-  size_t files = 0;                    // lines whose file is there
-  std::vector<std::string> missing;    // the names of the others that name a file, in list order
-  std::vector<UnlistedName> unlisted;  // as ScanUnlisted finds them, in directory order
-  std::vector<std::string> not_83;     // regular files whose names are no 8.3 names, as on disk
+  size_t entries = 0;                 // lines of the list
+  size_t files = 0;                   // lines whose file is there
+  std::vector<std::string> missing;   // the names of the others that name a file, in list order
+  std::vector<std::string> unlisted;  // as ScanUnlisted names them (capitals), directory order
+  std::vector<std::string> not_83;    // regular files whose names are no 8.3 names, as on disk
 };
 
 // Checks a list (its bytes as read; empty for an area without one) against `host_dir` in one

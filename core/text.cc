@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace sk {
 
 std::string Pad(std::string_view s, size_t width) {
@@ -85,6 +87,8 @@ int CompareByName(std::string_view a, std::string_view b) {
 
 std::string Escaped(std::string_view s) {
   static const char kHex[] = "0123456789abcdef";
+  auto control = [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; };
+  if (std::none_of(s.begin(), s.end(), control)) return std::string(s);
   std::string out;
   out.reserve(s.size());
   for (char c : s) {

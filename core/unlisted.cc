@@ -36,10 +36,13 @@ void ListedNames::AddBytes(std::string_view bytes) {
   for (const std::string& line : SplitLines(std::string(bytes))) Add(line);
 }
 
-bool ListedNames::Listed(std::string_view name) const {
+bool ListedNames::IsListFile(std::string_view name) const {
   std::string_view base = UpToDot(name);
-  if (SameName(base, main_base_) || SameName(base, private_base_)) return true;
-  return names_.Find(name) != nullptr;
+  return SameName(base, main_base_) || SameName(base, private_base_);
+}
+
+bool ListedNames::Listed(std::string_view name) const {
+  return IsListFile(name) || names_.Find(name) != nullptr;
 }
 
 void ScanUnlisted(Sys& sys, const std::string& host_dir, const ListedNames& listed,

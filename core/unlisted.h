@@ -33,6 +33,8 @@ class ListedNames {
   void AddBytes(std::string_view bytes);
   // `name` as the program sees it (upper case), or as it stands on disk.
   bool Listed(std::string_view name) const;
+  // Whether `name` is one of the list files' own names, which never count as unlisted.
+  bool IsListFile(std::string_view name) const;
 
  private:
   NameTable names_{true};
