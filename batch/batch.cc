@@ -2,13 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <memory>
 
 #include "batch/commands.h"
+#include "core/check.h"
 #include "core/config.h"
 #include "core/diz.h"
-#include "core/listentries.h"
 #include "core/listfile.h"
 #include "core/text.h"
 #include "core/textlines.h"
@@ -82,27 +81,22 @@ class Batch {
     return true;
   }
 
-  // One area's report; true when nothing is missing, unlisted or locked.
+  // One area's report; true when nothing is missing, unlisted, unlistable or locked.
   bool Check(const AreaRecord& area) {
     Area a;
     if (!Open(area, false, a)) return false;
-    NoProgress quiet;
-    ListReading r = a.held ? ReadListFile(
-                                 *a.held, a.bytes,
-                                 [&](const std::vector<std::string_view>& fields) {
-                                   return dos_->LookupNames(a.dir, fields);
-                                 },
-                                 INT_MAX, quiet)
-                           : ListReading{};
-    std::vector<UnlistedName> unlisted = Unlisted(a);
-    out_ << a.dir << "  entries " << r.entries.size() << "  files " << r.files << "  missing "
-         << r.missing << "  unlisted " << unlisted.size() << "\n";
-    for (const Entry& e : r.entries) {
-      if (e.Rec.IsMissing())
-        out_ << "missing " << JoinPath(a.dir, Trim(e.Line.substr(0, 12))) << "\n";
-    }
-    for (const UnlistedName& u : unlisted) out_ << "unlisted " << JoinPath(a.dir, u.name) << "\n";
-    return r.missing == 0 && unlisted.empty();
+    if (a.held) a.bytes = a.held->Read();
+    AreaCheck c =
+        CheckArea(sys_, a.host_dir, a.bytes, cfg_.ListNames[1], cfg_.ListNames[2], cfg_.MultiLine);
+    report_.reserve(report_.size() +
+                    (c.missing.size() + c.unlisted.size() + c.not_83.size()) * (a.dir.size() + 24));
+    Say(a.dir + "  entries " + std::to_string(c.entries) + "  files " + std::to_string(c.files) +
+        "  missing " + std::to_string(c.missing.size()) + "  unlisted " +
+        std::to_string(c.unlisted.size()));
+    for (const std::string& name : c.missing) Say("missing " + JoinPath(a.dir, name));
+    for (const std::string& name : c.unlisted) Say("unlisted " + JoinPath(a.dir, name));
+    for (const std::string& name : c.not_83) Say("not-8.3 " + JoinPath(a.dir, name));
+    return c.missing.empty() && c.unlisted.empty() && c.not_83.empty();
   }
 
   // Appends a line for each unlisted file; true unless the list was locked. A failure to read
@@ -127,11 +121,17 @@ class Batch {
     }
     a.held->Append(lines);
     // Said only once they are in the list.
-    for (const std::string& line : lines) out_ << line << "\n";
+    for (const std::string& line : lines) Say(line);
     return true;
   }
 
   const Settings& cfg() const { return cfg_; }
+
+  // What an area's report said, in one write (tens of thousands of lines for a large area).
+  void Flush() {
+    out_ << report_;
+    report_.clear();
+  }
 
  private:
   struct Area {
@@ -142,9 +142,13 @@ class Batch {
   };
 
   bool Fail(const std::string& why) {
-    err_ << "sk100: " << why << "\n";
+    err_ << "sk100: " << Escaped(why) << "\n";
     return false;
   }
+
+  // A line of the report: a list's bytes and files' names are anybody's, so control bytes are
+  // shown, never sent to the terminal.
+  void Say(std::string_view line) { report_.append(Escaped(line)).push_back('\n'); }
 
   bool Read(const std::string& path, std::string& bytes) {
     try {
@@ -161,7 +165,7 @@ class Batch {
     a.dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
     a.list = JoinPath(a.dir, cfg_.ListNames[1]);
     if (!dos_->IsDir(a.dir)) {
-      out_ << a.dir << "  directory not found\n";
+      Say(a.dir + "  directory not found");
       return false;
     }
     try {
@@ -173,7 +177,7 @@ class Batch {
     } catch (const DosError& e) {
       if ((e.code == 53 || e.code == 76) && !create) return true;
       if (e.code == 70) {
-        out_ << "locked " << a.list << "\n";
+        Say("locked " + a.list);
         return false;
       }
       return Fail(a.list + ": " + e.what());
@@ -192,6 +196,7 @@ class Batch {
   std::ostream& err_;
   std::unique_ptr<Dos> dos_;
   Settings cfg_;
+  std::string report_;
 };
 
 }  // namespace
@@ -204,7 +209,7 @@ int RunAreaCommand(const std::vector<std::string>& args,
   std::vector<std::string> words(args.begin() + 1, args.end());
   for (const std::string& w : words) {
     if (!w.empty() && w[0] == '-') {
-      err << "sk100: " << args[0] << ": unknown option '" << w
+      err << "sk100: " << args[0] << ": unknown option '" << Escaped(w)
           << "'\nTry 'sk100 --help' for more information.\n";
       return 2;
     }
@@ -220,8 +225,9 @@ int RunAreaCommand(const std::vector<std::string>& args,
       ok = args[0] == "check" ? batch.Check(area) : batch.AddUnlisted(area);
     } catch (const DosError& e) {
       // One area that cannot be read does not keep the others from their turn.
-      err << "sk100: " << area.Path << ": " << e.what() << "\n";
+      err << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
     }
+    batch.Flush();
     clean = clean && ok;
   }
   out.flush();

@@ -41,8 +41,8 @@ int RunCheck(const BatchRun& r) {
       // The lines go as Delete Descriptions takes them: each with its block.
       const std::vector<int> spans = BlockSpans(s, ses->cfg.MultiLine);
       for (int u : MissingBlocks(*ses, s)) {
-        r.out << (dry ? "would remove " : "removed ") << JoinPath(dir, RTrim(Pad(s.At(u).Line, 12)))
-              << "\n";
+        r.out << (dry ? "would remove " : "removed ")
+              << Escaped(JoinPath(dir, ListedName(s.At(u).Line))) << "\n";
         for (int k = u; k < u + spans[static_cast<size_t>(u - 1)]; ++k) s.At(k).Line = kDeletedLine;
         status = 1;
       }

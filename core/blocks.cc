@@ -6,7 +6,15 @@ bool IsEntryLine(std::string_view line) {
   return !line.empty() && static_cast<unsigned char>(line[0]) >= 33;
 }
 
+bool IsMarkedContinuation(std::string_view line) {
+  if (line.empty()) return false;
+  if (line[0] == '>') return true;
+  size_t i = line.find_first_not_of(' ');
+  return i != std::string_view::npos && (line[i] == '|' || line[i] == '+');
+}
+
 bool IsContinuationLine(std::string_view line) {
+  if (IsMarkedContinuation(line)) return true;
   if (line.empty() || (line[0] != ' ' && line[0] != '\t')) return false;
   return line.find_first_not_of(' ') != std::string_view::npos;
 }
@@ -21,7 +29,8 @@ std::vector<LineBlock> SplitBlocks(const std::vector<std::string_view>& lines, b
       continue;
     }
     blocks.push_back({i, 1});
-    in_entry = IsEntryLine(lines[i]);
+    // A marked line that follows no entry begins none either.
+    in_entry = IsEntryLine(lines[i]) && !(multiline && IsMarkedContinuation(lines[i]));
   }
   return blocks;
 }

@@ -16,8 +16,12 @@ struct LineBlock {
 
 // A line that begins an entry: its first character has a code of 33 or more.
 bool IsEntryLine(std::string_view line);
+// A continuation line as other list writers mark it: its first non-blank character is | or +
+// (Maximus, MBSE and others), or it begins with > (htick). No DOS name begins so. Read this
+// way only with multiline.
+bool IsMarkedContinuation(std::string_view line);
 // A line that continues the description above it: it begins with a blank or a tab and holds
-// something besides blanks.
+// something besides blanks, or it is a marked continuation.
 bool IsContinuationLine(std::string_view line);
 
 // Cuts lines into blocks, in order, covering every line once. An entry line takes the

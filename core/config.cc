@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/diz.h"
 #include "core/text.h"
 #include "core/textlines.h"
 #include "platform/dos.h"
@@ -216,6 +217,10 @@ void ApplyConfigText(ConfigReader& r, const std::string& bytes) {
   for (const auto& line : SplitLines(bytes)) {
     if (!ApplyLine(r, line)) break;
   }
+  // The default description goes behind a name and a counter on one list line, which is no
+  // longer than a record: a longer text would make a line no editor takes.
+  const size_t room = static_cast<size_t>(c.RecordLen) - kAppendedIndent;
+  if (c.OrphanComment.size() > room) c.OrphanComment = Trim(c.OrphanComment.substr(0, room));
 }
 
 }  // namespace sk

@@ -156,9 +156,19 @@ std::vector<std::string> DescriptionLines(std::string_view text, int record_len)
                           ? static_cast<size_t>(record_len) - kAppendedIndent
                           : 0;
   std::vector<std::string> lines;
+  std::string clean;
   for (const std::string& raw : SplitLines(std::string(text))) {
     if (lines.size() == kDizMaxLines) break;
-    std::string_view line = TrimTrailing(raw);
+    // No control byte reaches a list: the board software and every terminal would act on it.
+    clean.clear();
+    for (char c : raw) {
+      if (c == '\t') {
+        clean += ' ';
+      } else if (static_cast<unsigned char>(c) >= 32 && c != 127) {
+        clean += c;
+      }
+    }
+    std::string_view line = TrimTrailing(clean);
     line = TrimTrailing(line.substr(0, room));
     if (line.empty()) continue;
     lines.push_back(lines.empty() ? std::string(line)

@@ -22,8 +22,9 @@ constexpr size_t kAppendedIndent = 18;
 // non-empty line indented by kAppendedIndent blanks. Trailing blanks and tabs are dropped and
 // so are empty lines (one would end the description's block for the board software). Each line
 // is cut so that its list line (the first behind name and counter) fits in record_len
-// characters; at most kDizMaxLines lines. Bytes are kept as they are (CP437); CR LF, CR or LF
-// end a line and Ctrl-Z ends the text. Empty when there is nothing but blanks.
+// characters; at most kDizMaxLines lines. A tab becomes a blank and other control bytes
+// (below 32, and 127) are dropped; the rest is kept as it is (CP437). CR LF, CR or LF end a
+// line and Ctrl-Z ends the text. Empty when there is nothing but blanks.
 std::vector<std::string> DescriptionLines(std::string_view text, int record_len);
 
 // The description an archive carries: a regular member named FILE_ID.DIZ at its top level, or

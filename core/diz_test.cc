@@ -77,10 +77,14 @@ TEST_F(Diz, TheTextBecomesListLines) {
   }
   const std::string long_line(300, 'x');
   const Case cases[] = {
-      {"CP437 bytes kept",
+      {"CP437 bytes kept, control bytes dropped",
        "\xC9\xCD\xBB Box \x01\x80\xFE\r\n\xBA\xB0\xDB",
        256,
-       {"\xC9\xCD\xBB Box \x01\x80\xFE", in + "\xBA\xB0\xDB"}},
+       {"\xC9\xCD\xBB Box \x80\xFE", in + "\xBA\xB0\xDB"}},
+      {"a tab is a blank; NUL, ESC and DEL never reach the list",
+       std::string("Tool\tv1.0\0 by\x1b[31m me\x7f\r\n\t\tindented\t\r\n\0\r\nend", 43),
+       256,
+       {"Tool v1.0 by[31m me", in + "  indented", in + "end"}},
       {"empty", "", 256, {}},
       {"blanks and empty lines only", "  \r\n\r\n\t\r\n", 256, {}},
       {"leading empty lines skipped, leading blanks kept",

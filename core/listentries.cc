@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/blocks.h"
+#include "core/text.h"
 #include "core/textlines.h"
 
 namespace sk {
@@ -25,23 +27,31 @@ int32_t DateKeyOf(std::string_view t) {
   return key;
 }
 
-ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup, int max_records) {
+std::string LookupName(std::string_view line, bool multiline) {
+  if (!IsEntryLine(line) || (multiline && IsMarkedContinuation(line))) return {};
+  return ListedName(line);
+}
+
+ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup, int max_records,
+                        bool multiline) {
   ListReading r;
   if (lines.size() > static_cast<size_t>(max_records)) {
     r.over_limit = max_records + 1;
     return r;
   }
+  std::vector<std::string> names(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) names[i] = LookupName(lines[i], multiline);
   std::vector<std::optional<DosEntry>> found_all;
   if (lookup) {
-    std::vector<std::string_view> fields;
-    fields.reserve(lines.size());
-    for (const std::string& line : lines) fields.push_back(std::string_view(line).substr(0, 12));
-    found_all = lookup(fields);
+    std::vector<std::string_view> views(names.begin(), names.end());
+    found_all = lookup(views);
   }
   r.entries.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string& line = lines[i];
-    if (line.empty() || line[0] != ' ') {
+    // Another writer's continuation line is kept byte for byte, as a blank-led one is.
+    const bool marked = multiline && IsMarkedContinuation(line);
+    if ((line.empty() || line[0] != ' ') && !marked) {
       if (line.size() < 13) line.resize(13, ' ');
     }
     Entry e;
@@ -49,7 +59,7 @@ ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup
     if (lookup) {
       const std::optional<DosEntry>& found = found_all[i];
       if (!found) {
-        if (static_cast<unsigned char>(e.Line[0]) < 33) {
+        if (names[i].empty()) {
           e.Rec.DateText = kCommentText;
         } else {
           e.Rec.DateText = kNoFileText;
@@ -69,11 +79,11 @@ ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup
 }
 
 ListReading ReadListFile(ListFile& file, std::string& bytes, const NameLookup& lookup,
-                         int max_records, Progress& progress) {
+                         int max_records, bool multiline, Progress& progress) {
   std::string_view path = file.path();
   progress.Begin("Reading", path.substr(path.rfind('/') + 1));
   bytes = file.Read();
-  return ReadEntries(SplitLines(bytes), lookup, max_records);
+  return ReadEntries(SplitLines(bytes), lookup, max_records, multiline);
 }
 
 }  // namespace sk

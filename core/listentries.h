@@ -44,20 +44,26 @@ struct ListReading {
   int over_limit = 0;
 };
 
-// The entry each name field stands for, in the fields' order (one pass over a directory:
+// The entry each name stands for, in the names' order (one pass over a directory:
 // Dos::LookupNames).
 using NameLookup = std::function<std::vector<std::optional<DosEntry>>(
     const std::vector<std::string_view>& fields)>;
 
-// Turns list lines into entries. A line shorter than 13 characters is padded with blanks unless
-// it begins with a blank (then it is kept exactly as read). Without a lookup the records stay
-// clear (no directory is read at all).
-ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup, int max_records);
+// The name a line is looked up by (ListedName): empty for a comment line, whose first
+// character has a code below 33, and with multiline for a marked continuation line.
+std::string LookupName(std::string_view line, bool multiline);
+
+// Turns list lines into entries, each looked up by its LookupName. A line shorter than 13
+// characters is padded with blanks unless it begins with a blank or, with multiline, is a
+// marked continuation line (then it is kept exactly as read). Without a lookup the records
+// stay clear (no directory is read at all).
+ListReading ReadEntries(std::vector<std::string> lines, const NameLookup& lookup, int max_records,
+                        bool multiline);
 
 // Reads an opened list (after telling `progress` it is "Reading" it) into `bytes` and its
 // entries, as ReadEntries gives them.
 ListReading ReadListFile(ListFile& file, std::string& bytes, const NameLookup& lookup,
-                         int max_records, Progress& progress);
+                         int max_records, bool multiline, Progress& progress);
 
 // "mm-dd-yy" (month blank-filled) of a directory entry's date word.
 std::string DateTextOf(const DosEntry& e);

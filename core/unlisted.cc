@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "core/text.h"
 #include "core/textlines.h"
 #include "platform/dos.h"
 #include "platform/errors.h"
@@ -19,13 +20,6 @@ std::string_view UpToDot(std::string_view name) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot + 1);
 }
 
-// A line's name field: its first 12 characters, blanks after them dropped (a name has none).
-std::string_view Field(std::string_view line) {
-  line = line.substr(0, 12);
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-  return line;
-}
-
 }  // namespace
 
 ListedNames::ListedNames(std::string_view main_list, std::string_view private_list)
@@ -34,18 +28,21 @@ ListedNames::ListedNames(std::string_view main_list, std::string_view private_li
 void ListedNames::Add(std::string_view line) {
   // A line starting with a blank is a comment: no file name starts with one.
   if (line.empty() || line[0] == ' ') return;
-  // A field holding NUL lists nothing: no name holds one.
-  if (std::string_view f = Field(line); NameTable::Fits(f)) fields_.At(f) = 0;
+  // A name holding NUL lists nothing: no file's name holds one.
+  if (std::string name = ListedName(line); NameTable::Fits(name)) names_.At(name) = 0;
 }
 
 void ListedNames::AddBytes(std::string_view bytes) {
   for (const std::string& line : SplitLines(std::string(bytes))) Add(line);
 }
 
-bool ListedNames::Listed(std::string_view name) const {
+bool ListedNames::IsListFile(std::string_view name) const {
   std::string_view base = UpToDot(name);
-  if (base == main_base_ || base == private_base_) return true;
-  return fields_.Find(name) != nullptr;
+  return SameName(base, main_base_) || SameName(base, private_base_);
+}
+
+bool ListedNames::Listed(std::string_view name) const {
+  return IsListFile(name) || names_.Find(name) != nullptr;
 }
 
 void ScanUnlisted(Sys& sys, const std::string& host_dir, const ListedNames& listed,

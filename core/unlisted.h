@@ -21,9 +21,9 @@
 
 namespace sk {
 
-// The names a list holds: a line lists the name that fills its first 12 characters exactly (a
-// shorter line as if padded with blanks), and the list files themselves (any extension of
-// their base names) never count as unlisted.
+// The names a list holds: a line lists the file its name field names (ListedName), in any
+// letter case, as DOS compares names; and the list files themselves (any extension of their
+// base names) never count as unlisted.
 class ListedNames {
  public:
   ListedNames(std::string_view main_list, std::string_view private_list);
@@ -31,11 +31,13 @@ class ListedNames {
   void Add(std::string_view line);
   // Every line of a list file as read from disk.
   void AddBytes(std::string_view bytes);
-  // `name` as the program sees it (upper case).
+  // `name` as the program sees it (upper case), or as it stands on disk.
   bool Listed(std::string_view name) const;
+  // Whether `name` is one of the list files' own names, which never count as unlisted.
+  bool IsListFile(std::string_view name) const;
 
  private:
-  NameTable fields_{false};  // each line's first 12 characters, blanks after them dropped
+  NameTable names_{true};
   std::string main_base_, private_base_;
 };
 

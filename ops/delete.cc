@@ -120,7 +120,7 @@ void DeleteTagged(Program& p) {
           p.scr.Color(0, 7);
           p.scr.At(12, 42, field);
           ShowScreen(p);
-          Step(p, [&] { p.dos.Delete(PlainFilePath(dir, RTrim(field), read_only)); });
+          Step(p, [&] { p.dos.Delete(PlainFilePath(dir, ListedName(e.Line), read_only)); });
         }
         if (p.traps.FailFlag) {
           ++not_deleted;

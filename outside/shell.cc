@@ -76,7 +76,7 @@ std::string ArgumentFor(Program& p, char arg_mode) {
   if (arg_mode == 'N' || e < 1 || e > s.RecordCount()) return {};
   const Entry& entry = s.At(e);
   if (entry.Rec.IsComment() || entry.Rec.IsMissing()) return {};
-  std::string field = RTrim(std::string_view(entry.Line).substr(0, 12));
+  std::string field = ListedName(entry.Line);
   if (field.empty()) return {};
   std::string name = HostName(p, field);
   if (arg_mode == 'P') {

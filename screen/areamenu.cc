@@ -232,8 +232,12 @@ void MissingNotice(Program& p) {
             {" ╔═════════════════════════════════╗ ", " ║ There are     file(s) listed in ║ ",
              " ║                                 ║ ", " ║  that are not in the Directory  ║ ",
              " ╚═════════════════════════════════╝ "});
-  // A fourth place, in front, for lists past 999 lines.
-  p.scr.At(11, 35, FmtInt(p.store.MissingCount, 4));
+  // A four-digit count keeps its blank before it and moves the rest of the row along.
+  if (p.store.MissingCount > 999) {
+    p.scr.At(11, 36, std::to_string(p.store.MissingCount) + " file(s) listed in");
+  } else {
+    p.scr.At(11, 36, FmtInt(p.store.MissingCount, 3));
+  }
   const std::string& dir = p.store.CurrentDir;
   int c = RoundHalfEven((23.0 - static_cast<double>(dir.size())) / 2.0 + 25);
   p.scr.At(12, c, dir + "\\" + p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);

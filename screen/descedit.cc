@@ -110,7 +110,7 @@ void RenameFile(Program& p) {
   p.scr.At(25, 1, std::string(80, ' '));
   p.scr.At(25, 6, "Enter new Filename, then press Enter or Arrow Keys ...(ESC to Cancel)");
   p.scr.Color(7, 0);
-  std::string old_name = RTrim(std::string_view(entry.Line).substr(0, kNameField));
+  std::string old_name = ListedName(entry.Line);
   std::string reply = old_name;
   int cursor_col = 1, exit_code = 2;
   LineEdit(p, EntryRow(p), 2, cursor_col, kNameField, kNameField, reply, exit_code);
@@ -130,8 +130,17 @@ void RenameFile(Program& p) {
     });
   }
   if (renamed) {
-    entry.Line = Pad(new_name, kNameField) +
-                 (entry.Line.size() > kNameField ? entry.Line.substr(kNameField) : "");
+    // A name followed inside its field by more than padding ("2all.zip  12/15/2010") keeps
+    // all that follows it.
+    const size_t after =
+        entry.Line.compare(0, old_name.size(), old_name) == 0 ? old_name.size() : kNameField;
+    const std::string_view rest = std::string_view(entry.Line).substr(after);
+    if (RTrim(rest.substr(0, kNameField - after)).empty()) {
+      entry.Line = Pad(new_name, kNameField) +
+                   (entry.Line.size() > kNameField ? entry.Line.substr(kNameField) : "");
+    } else {
+      entry.Line = new_name + std::string(rest);
+    }
     p.store.ListModified = true;
   }
   FollowExit(p, exit_code);

@@ -85,7 +85,8 @@ void LoadList(Program& p) {
     };
   }
   ReadingSign sign(p, name);
-  ListReading r = ReadListFile(*s.Held, s.LoadedBytes, lookup, p.cfg.MaxRecords, sign);
+  ListReading r =
+      ReadListFile(*s.Held, s.LoadedBytes, lookup, p.cfg.MaxRecords, p.cfg.MultiLine, sign);
   if (r.over_limit) {
     TooLarge(p, r.over_limit);
     return;

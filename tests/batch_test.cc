@@ -152,6 +152,40 @@ TEST_F(Batch, AListHeldElsewhereIsReportedAndNeverTouched) {
   EXPECT_EQ(f.Read(kUtils), before);
 }
 
+// A list's bytes and the names of files are anybody's: control bytes are shown escaped, and
+// files no 8.3 list can hold are named so that the operator learns of them.
+TEST_F(Batch, CheckEscapesControlBytesAndNamesFilesNoListCanHold) {
+  f.List(kGames, {"DOOM.ZIP     [10] shareware",
+                  "A\x1b]2;pwned\x07"
+                  "B  [00] a title sequence",
+                  "X\x1b[31mY.ZIP [00] red"});
+  f.Write("D:\\GAMES\\Long name of an upload.zip", "l");
+  f.Write("D:\\GAMES\\evil\x1b[2J.zip", "e");
+  f.Write("D:\\GAMES\\.hidden", "h");
+  f.Mkdir("D:\\GAMES\\a directory");
+  symlink("Long name of an upload.zip", f.Host("D:\\GAMES\\link to it.zip").c_str());
+  EXPECT_EQ(Run({"check", "games"}), 1);
+  std::string text = out.str();
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "D:\\GAMES  entries 3  files 1  missing 2  unlisted 0");
+  EXPECT_NE(text.find("missing D:\\GAMES\\A\\x1b]2;pwned\\x07B\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("missing D:\\GAMES\\X\\x1b[31mY.ZIP\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("not-8.3 D:\\GAMES\\Long name of an upload.zip\n"), std::string::npos);
+  EXPECT_NE(text.find("not-8.3 D:\\GAMES\\link to it.zip\n"), std::string::npos);
+  EXPECT_NE(text.find("not-8.3 D:\\GAMES\\evil\\x1b[2J.zip\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden"), std::string::npos);
+  EXPECT_EQ(text.find("directory"), std::string::npos);
+  // A file no list can hold is enough to fail the check.
+  f.List(kGames, {"DOOM.ZIP     [10] shareware"});
+  EXPECT_EQ(Run({"check", "games"}), 1);
+  std::remove(f.Host("D:\\GAMES\\Long name of an upload.zip").c_str());
+  std::remove(f.Host("D:\\GAMES\\evil\x1b[2J.zip").c_str());
+  // The link, now dangling, is no regular file.
+  EXPECT_EQ(Run({"check", "games"}), 0) << out.str();
+}
+
 // The real binary, with no terminal at all: TERM unset and standard output a pipe.
 TEST_F(Batch, TheProgramRunsWithoutATerminal) {
   std::string cmd = "cd '" + f.Host("C:\\BBS") + "' && env -u TERM SKDRIVES='" + vars["SKDRIVES"] +

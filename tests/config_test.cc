@@ -107,6 +107,26 @@ TEST(Config, NumbersAndDrivesAreClamped) {
   }
 }
 
+// A default description longer than a record would make every appended line one no editor
+// takes (and, at a megabyte, a list no longer opened): it is cut so its line fits RECORDLEN.
+TEST(Config, TheDefaultDescriptionIsCutToTheRecordLength) {
+  Fixture f;
+  const std::string huge = "Uploaded " + std::string(1 << 20, 'x');
+  Settings s = Load(f, {"ORPHANCOMMENT: " + huge, "C:\\BBS"});
+  EXPECT_EQ(s.OrphanComment, huge.substr(0, 256 - 18));
+  // RECORDLEN read after it still counts; blanks where the cut falls go.
+  s = Load(f, {"ORPHANCOMMENT: " + std::string(61, 'y') + "   z", "RECORDLEN: 80", "C:\\BBS"});
+  EXPECT_EQ(s.OrphanComment, std::string(61, 'y'));
+  EXPECT_EQ(Load(f, {"ORPHANCOMMENT: short", "C:\\BBS"}).OrphanComment, "short");
+  // The line appended with it is a whole record.
+  f.Config({"ORPHANCOMMENT: " + huge, "C:\\FILES"});
+  f.Write("C:\\FILES\\NEW.ZIP", "n");
+  f.List("C:\\FILES\\FILES.BBS", {"OLD.ZIP      [00] old"});
+  ASSERT_TRUE(f.Show("O Y Y")) << f.Dump();
+  EXPECT_EQ(f.Read("C:\\FILES\\FILES.BBS"),
+            "OLD.ZIP      [00] old\r\nNEW.ZIP      [00] " + huge.substr(0, 238) + "\r\n");
+}
+
 TEST(Config, AreaLines) {
   Fixture f;
   Settings s = Load(f, {"C:\\", "c:\\bbs\\uploads\\", "C:\\A\\LONGER_THAN_8", "C:NOTANAREA",

@@ -67,7 +67,7 @@ TEST(LongLists, NineThousandNineHundredNinetyNineLinesLoadBrowseSortLocateAndSav
 
   // Every line names a missing file: the notice counts them all.
   ASSERT_TRUE(f.Show("Enter")) << f.Dump();
-  EXPECT_EQ(f.Text(11, 23, 37), " ║ There are9999 file(s) listed in ║ ");
+  EXPECT_EQ(f.Text(11, 23, 37), " ║ There are 9999 file(s) listed in║ ");
 
   ASSERT_TRUE(f.Show("Enter x C-End I")) << f.Dump();
   const auto& p = f.program();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 #include <tuple>
 
@@ -48,6 +49,26 @@ bool BytesGreater(const std::string& a, const std::string& b) {
     if (x != y) return x > y;
   }
   return a.size() > b.size();
+}
+
+// The name order's key: the line with the letters of its file name as capitals. The name is
+// what a DOS parser reads from the 12-column field: up to the first blank, or on past blanks
+// that pad it up to a dot. Comment lines (a leading blank) have none.
+std::string NameKeyOf(std::string line) {
+  auto fold = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      line[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+  };
+  const size_t field = std::min<size_t>(12, line.size());
+  size_t stem = line.find(' ');
+  if (stem == std::string::npos || stem > field) stem = field;
+  fold(0, stem);
+  size_t dot = line.find_first_not_of(' ', stem);
+  if (stem > 0 && dot < field && line[dot] == '.') {
+    size_t end = line.find(' ', dot);
+    fold(dot, std::min(end, field));
+  }
+  return line;
 }
 
 // The lines of each block, as the rule states it: an entry line (first byte 33 or more) with
@@ -144,7 +165,7 @@ TEST_P(SortOrders, EndInTheOrderOfTheExchangeSequence) {
     std::vector<std::string> keys;
     for (const auto& b : blocks) {
       const std::string& line = before[b[0]].Line;
-      keys.push_back(c.order == SortOrder::kName ? line : DownloadsKeyOf(line, '['));
+      keys.push_back(c.order == SortOrder::kName ? NameKeyOf(line) : DownloadsKeyOf(line, '['));
     }
     order = ReferenceOrder(keys, BytesGreater);
     std::stable_sort(stable.begin(), stable.end(),
@@ -205,9 +226,16 @@ TEST_F(Sort, KeysPlaceTheEdgeLinesAsStated) {
     return out;
   };
   std::vector<std::string> by_name = lines(EntriesAfter("S Y"));
-  // Control characters and blanks first; small letters after every capital.
+  // Control characters and blanks first; a name in small letters beside its capitals.
   EXPECT_EQ(by_name.front(), "\tTabbed comment");
-  EXPECT_EQ(by_name.back(), "beta.zip     [05] the same file in small letters");
+  EXPECT_EQ(by_name.back(), "[5]NAME.ZIP  [07] mark before column 13 too");
+  auto at = [&](const std::string& l) {
+    return std::find(by_name.begin(), by_name.end(), l) - by_name.begin();
+  };
+  // Equal names go by the bytes after them: "[05]" before "[123]".
+  EXPECT_EQ(at("BETA.ZIP     [123] a three-digit counter"),
+            at("beta.zip     [05] the same file in small letters") + 1);
+  EXPECT_LT(at("ALPHA.ZIP    [12] alpha"), at("beta.zip     [05] the same file in small letters"));
 
   std::vector<Entry> by_date = EntriesAfter("A-S Y");
   // Comments and missing files (key 0) gather at the top, then 2003 before 1980 and the 1990s.

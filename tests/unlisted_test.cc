@@ -68,7 +68,7 @@ class Unlisted : public testing::Test {
   Fixture f;
 };
 
-TEST(ListedNames, TheFirstTwelveCharactersAndTheListNames) {
+TEST(ListedNames, TheNameOfTheFieldInAnyCaseAndTheListNames) {
   struct Case {
     const char* line;
     const char* name;
@@ -76,13 +76,21 @@ TEST(ListedNames, TheFirstTwelveCharactersAndTheListNames) {
   };
   const Case cases[] = {
       {"FOO.ZIP      [00] x", "FOO.ZIP", true},
-      {"FOO.ZIP", "FOO.ZIP", true},  // the loader pads a bare name to 13
-      {"FOO.ZIP [00] one blank", "FOO.ZIP", false},
-      {"foo.zip      [00] small letters", "FOO.ZIP", false},
+      {"FOO.ZIP", "FOO.ZIP", true},                 // the loader pads a bare name to 13
+      {"FOO.ZIP [00] one blank", "FOO.ZIP", true},  // the name ends at its first blank
+      {"foo.zip      [00] small letters", "FOO.ZIP", true},
+      {"FOO.ZIP      [00] x", "foo.zip", true},
+      {"2all.zip  12/15/2010 06:34 PM  11258 Bytes", "2ALL.ZIP", true},
+      {"ACTIONS .ASC [00] padded", "ACTIONS.ASC", true},
+      {"ACTIONS .ASC [00] padded", "ACTIONS", false},
+      {"FOO .ZIP", "FOO.ZIP", true},
+      {"FOO ZIP      [00] no dot after the blanks", "FOO", true},
+      {"FOO ZIP      [00] no dot after the blanks", "FOO.ZIP", false},
       {" FOO.ZIP     [00] a comment", "FOO.ZIP", false},
       {"FOO.ZIPX     [00] longer", "FOO.ZIP", false},
       {"FOO.ZIP      [00] x", "FOO.ZI", false},
       {"", "FILES.BAK", true},
+      {"", "files.bak", true},
       {"", "FILES.TXT", true},
       {"", "FILES.$$$", true},
       {"", "PFILES.OLD", true},

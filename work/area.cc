@@ -28,7 +28,7 @@ LoadOutcome LoadArea(Session& ses, ListStore& s, const std::string& dir, int kin
   ListReading r = ReadListFile(
       *s.Held, s.LoadedBytes,
       [&](const std::vector<std::string_view>& fields) { return ses.dos.LookupNames(dir, fields); },
-      max_records, quiet);
+      max_records, ses.cfg.MultiLine, quiet);
   if (r.over_limit) {
     s.Held.reset();
     return LoadOutcome::kTooLarge;

@@ -220,7 +220,7 @@ MoveResult MoveEntries(Session& ses, ListStore& s, const std::string& source,
       const int span = spans[static_cast<size_t>(u - 1)];
       const std::string field = Pad(e.Line, 12);
       progress.Entry(field);
-      const std::string name = RTrim(field);
+      const std::string name = ListedName(e.Line);
       const bool has_file = !same_dir && !e.Rec.IsComment() && !e.Rec.IsMissing();
       MoveRecord record;
       record.source_list = s.Held ? s.Held->path() : std::string();

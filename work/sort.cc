@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/blocks.h"
+#include "core/text.h"
 
 namespace sk {
 
@@ -22,7 +23,7 @@ std::string_view DownloadsKey(std::string_view line, char dl_char) {
 bool Greater(const Entry& a, const Entry& b, SortOrder order, char dl_char) {
   switch (order) {
     case SortOrder::kName:
-      return std::string_view(a.Line) > std::string_view(b.Line);
+      return CompareByName(a.Line, b.Line) > 0;
     case SortOrder::kDate:
       return a.Rec.DateKey > b.Rec.DateKey;
     case SortOrder::kDownloads:
