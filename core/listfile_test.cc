@@ -145,7 +145,7 @@ TEST_F(ListAccess, HoldsRecordLockButNoFlockThroughTheSave) {
   EXPECT_FALSE(OtherCanLock(host, Lock::kOfd));
   EXPECT_FALSE(OtherCanLock(host, Lock::kPosix));
   EXPECT_TRUE(OtherCanLock(host, Lock::kFlock));
-  held->Save("A.ZIP  one\r\n", "B.ZIP  two\r\n");
+  held->Save("A.ZIP  one\r\n", "B.ZIP  two\r\n", false);
   EXPECT_FALSE(OtherCanLock(host, Lock::kOfd));
   EXPECT_FALSE(OtherCanLock(host, Lock::kPosix));
   held->Close();
@@ -273,7 +273,8 @@ const Scenario kScenarios[] = {
     {"unchanged", Shape::kPlain, kLoaded, kOurs, std::nullopt},
     {"appended by another program", Shape::kPlain, kLoaded + kUpload, kOurs + kUpload,
      std::nullopt},
-    {"changed by another program", Shape::kPlain, "X.ZIP  theirs\r\n", kOurs, "X.ZIP  theirs\r\n"},
+    {"changed by another program", Shape::kPlain, "X.ZIP  theirs\r\n",
+     "X.ZIP  theirs\r\n" + std::string(kOurs), std::nullopt},
     {"hard link", Shape::kHardLink, kLoaded + kUpload, kOurs + kUpload, std::nullopt},
     {"symbolic link", Shape::kSymlink, kLoaded, kOurs, std::nullopt},
 };
@@ -336,7 +337,7 @@ TEST(ListSave, ListStaysWholeWhateverFails) {
         int code = CodeOf([&] {
           auto held = ListFile::Open(fs, path, false);
           fs.FailAt(n, err);
-          held->Save(kLoaded, kOurs);
+          held->Save(kLoaded, kOurs, false);
         });
         bool fired = fs.fired();
         if (code) {
@@ -363,7 +364,7 @@ TEST(ListSave, ShortWritesAreRetried) {
     auto tree = MakeTree(s);
     FaultySys fs(real);
     fs.LimitWrites(5);
-    EXPECT_EQ(ListFile::Open(fs, tree->Path("AREA/FILES.BBS"), false)->Save(kLoaded, kOurs),
+    EXPECT_EQ(ListFile::Open(fs, tree->Path("AREA/FILES.BBS"), false)->Save(kLoaded, kOurs, false),
               s.saved);
     CheckWhole(s, *tree, true);
   }
@@ -403,7 +404,7 @@ TEST(Recovery, OnlyACompleteJournalIsPutBack) {
     auto held = ListFile::Open(fs, list, false);
     fs.CountOnly({SysOp::kPwrite});
     fs.FailAt(2, EIO);  // the journal is written, then the list's write fails
-    EXPECT_EQ(CodeOf([&] { held->Save("OLD\r\n", "NEW\r\n"); }), 57);
+    EXPECT_EQ(CodeOf([&] { held->Save("OLD\r\n", "NEW\r\n", false); }), 57);
   }
   ASSERT_EQ(tree.Read("FILES.BBS"), "OLD\r\n");
   struct Case {
@@ -420,7 +421,7 @@ TEST(Recovery, OnlyACompleteJournalIsPutBack) {
         using FaultySys::FaultySys;
         int Fallocate(int, off_t, off_t) override { _exit(0); }
       } stop(sys);
-      ListFile::Open(stop, t2.Path("L.BBS"), false)->Save("OLD\r\n", "NEW\r\n");
+      ListFile::Open(stop, t2.Path("L.BBS"), false)->Save("OLD\r\n", "NEW\r\n", false);
       _exit(1);
     }
     int status = 0;
@@ -430,20 +431,20 @@ TEST(Recovery, OnlyACompleteJournalIsPutBack) {
   }
   Case cases[] = {
       {"complete", journal, "OLD\r\n"},
-      {"cut short", journal.substr(0, journal.size() - 1), "HALF NEW\r\n"},
-      {"one byte changed", "X" + journal.substr(1), "HALF NEW\r\n"},
-      {"temporary file of an older save", "NEW\r\n", "HALF NEW\r\n"},
-      {"empty", "", "HALF NEW\r\n"},
+      {"cut short", journal.substr(0, journal.size() - 1), "HALF\n"},
+      {"one byte changed", "X" + journal.substr(1), "HALF\n"},
+      {"temporary file of an older save", "NEW\r\n", "HALF\n"},
+      {"empty", "", "HALF\n"},
   };
   for (const Case& c : cases) {
-    TempTree t({{"FILES.BBS", "HALF NEW\r\n"}, {"FILES.$$$", c.journal}});
-    bool put_back = RecoverList(sys, t.Path("FILES.BBS"));
+    TempTree t({{"FILES.BBS", "HALF\n"}, {"FILES.$$$", c.journal}});
+    bool put_back = RecoverList(sys, t.Path("FILES.BBS")).put_back;
     EXPECT_EQ(put_back, c.list_after == "OLD\r\n") << c.name;
     EXPECT_EQ(t.Read("FILES.BBS"), c.list_after) << c.name;
     EXPECT_FALSE(t.Exists("FILES.$$$")) << c.name;
   }
   // Held by another program, the journal is theirs: left alone.
-  TempTree t({{"FILES.BBS", "HALF NEW\r\n"}, {"FILES.$$$", journal}});
+  TempTree t({{"FILES.BBS", "HALF\n"}, {"FILES.$$$", journal}});
   {
     Holder other(t.Path("FILES.BBS"), Lock::kOfd);
     EXPECT_EQ(CodeOf([&] { RecoverList(sys, t.Path("FILES.BBS")); }), 70);
@@ -502,7 +503,7 @@ TEST(SharedList, AProgramWaitingForTheLockAppendsToTheLiveList) {
       usleep(2000);
       std::string ours = loaded;
       ours.replace(0, ours.find('\r'), "HEAD.ZIP  " + std::to_string(i + 1));
-      failed += CodeOf([&] { held->Save(loaded, ours); }) != 0;
+      failed += CodeOf([&] { held->Save(loaded, ours, false); }) != 0;
       held->Close();
       // The waiter has its turn before the next load (a slow machine must not make it ours).
       char c;
@@ -535,16 +536,26 @@ long StormLost(bool shrinking, int* saves) {
   constexpr int kLines = 3000;
   TempTree tree({{"FILES.BBS", "HEAD.ZIP  0\r\n"}});
   const std::string path = tree.Path("FILES.BBS");
+  // The board waits for one more save after every 200 lines, so that saves fall all through
+  // the storm however slow the machine.
+  int saved[2];
+  if (pipe(saved) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
+    close(saved[1]);
     int fd = open(path.c_str(), O_WRONLY | O_APPEND);
     for (int i = 0; i < kLines; ++i) {
+      char c;
+      if (i % 200 == 0 && read(saved[0], &c, 1) != 1) _exit(5);
       std::string line = "STORM" + std::to_string(i) + ".ZIP  [00] no lock\r\n";
       if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
       if (i % 2 == 0) usleep(200);
     }
     _exit(0);
   }
+  close(saved[0]);
+  // A board that has finished its lines reads no more.
+  signal(SIGPIPE, SIG_IGN);
   RealSys sys;
   *saves = 0;
   for (;;) {
@@ -557,9 +568,11 @@ long StormLost(bool shrinking, int* saves) {
     std::string head = "HEAD.ZIP  " + std::to_string(*saves);
     if (shrinking && *saves % 2) head += std::string(40, '.');
     ours.replace(0, ours.find('\r'), head);
-    held->Save(loaded, ours);
+    held->Save(loaded, ours, false);
+    if (!done && write(saved[1], "s", 1) != 1 && errno != EPIPE) ADD_FAILURE() << errno;
     if (done) break;
   }
+  close(saved[1]);
   auto lines = Count(*tree.Read("FILES.BBS"));
   long lost = 0, doubled = 0;
   for (int i = 0; i < kLines; ++i) {
@@ -614,7 +627,7 @@ TEST(SharedList, ASecondCopyNeverGetsInDuringASave) {
   close(done[0]);
   std::string loaded = held->Read();
   for (int i = 0; i < 30; ++i) {
-    loaded = held->Save(loaded, "A.ZIP  save " + std::to_string(i) + "\r\n");
+    loaded = held->Save(loaded, "A.ZIP  save " + std::to_string(i) + "\r\n", false);
   }
   ASSERT_EQ(write(done[1], "x", 1), 1);
   int status = 0;
@@ -639,7 +652,7 @@ TEST(SharedList, KilledAtAnyInstantTheListIsOldOrNewWhole) {
       for (;;) {
         auto held = ListFile::Open(sys, path, false);
         std::string loaded = held->Read();
-        held->Save(loaded, loaded == a ? b : a);
+        held->Save(loaded, loaded == a ? b : a, false);
       }
     }
     usleep(std::uniform_int_distribution<int>(1000, 40000)(rnd));
