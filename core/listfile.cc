@@ -308,7 +308,8 @@ class Journal {
 // is not a journal.
 Recovery RecoverHeld(Sys& sys, int fd, const std::string& list, const std::string& jpath) {
   // A replacement journal that never took the journal's place.
-  sys.Unlink(jpath + "N");
+  struct stat st;
+  if (sys.Lstat(jpath + "N", &st) == 0) sys.Unlink(jpath + "N");
   host::Fd jfd(sys, sys.Open(jpath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!jfd.ok()) {
     if (errno == ENOENT) return {};
@@ -428,6 +429,15 @@ bool ListFile::FollowPath() {
   ino_ = now->ino_;
   // `now` closes the file we held, which nobody can reach by its name any more.
   return false;
+}
+
+int ListFile::OpenForAppend() {
+  int fd = sys_.Open(path_, O_WRONLY | O_APPEND | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && sys_.Fstat(fd, &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) return fd;
+  if (fd >= 0) sys_.Close(fd);
+  // Renamed over since we looked: the held file by its descriptor.
+  return sys_.Open("/proc/self/fd/" + std::to_string(fd_), O_WRONLY | O_APPEND | O_CLOEXEC);
 }
 
 std::string ListFile::Save(std::string_view loaded, std::string_view ours, bool multiline) {
@@ -574,38 +584,45 @@ void ListFile::Append(std::string_view lines) {
     throw;
   }
   const off_t old_end = static_cast<off_t>(text.size());
-  // A second descriptor of the same open file, in append mode: ours has none, as a save
-  // writes at offsets.
-  host::Fd afd(sys_,
-               sys_.Open("/proc/self/fd/" + std::to_string(fd_), O_WRONLY | O_APPEND | O_CLOEXEC));
+  host::Fd afd(sys_, OpenForAppend());
   if (!afd.ok()) {
     int err = errno;
     journal.Discard();
     host::Fail(sys_, err, path_);
   }
-  ssize_t n = sys_.Write(afd.get(), fresh.data(), fresh.size());
-  int err = errno;
-  off_t end = n > 0 ? sys_.Seek(afd.get(), 0, SEEK_CUR) : -1;
-  if (n > 0 && end < 0) err = errno;
+  // Where each piece of ours landed: a short write goes on where the kernel appends next.
+  struct Piece {
+    off_t at;
+    size_t len;
+  };
+  std::vector<Piece> pieces;
+  size_t n = 0;    // bytes of ours written
+  off_t end = -1;  // the end of the last piece; -1 when unknown
   try {
-    if (n <= 0) {
-      // Nothing of ours is in the list.
-      journal.Discard();
-      host::Fail(sys_, n == 0 ? ENOSPC : err, path_);
+    while (n < fresh.size()) {
+      ssize_t w = sys_.Write(afd.get(), fresh.data() + n, fresh.size() - n);
+      if (w <= 0) host::Fail(sys_, w == 0 ? ENOSPC : errno, path_);
+      n += static_cast<size_t>(w);
+      end = -1;
+      end = sys_.Seek(afd.get(), 0, SEEK_CUR);
+      if (end < 0) host::Fail(sys_, errno, path_);
+      pieces.push_back({end - w, static_cast<size_t>(w)});
     }
-    if (end < 0 || static_cast<size_t>(n) < fresh.size()) {
-      host::Fail(sys_, end < 0 ? err : ENOSPC, path_);
-    }
-    const off_t landed = end - n;
-    if (landed == old_end) {
+    if (pieces.size() == 1 && pieces[0].at == old_end) {
       if (!head.empty()) host::WriteAll(sys_, fd_, head, path_, static_cast<off_t>(at));
     } else {
-      // Others appended between our look and our write: their bytes now lie between the tail
-      // and ours. The region becomes block, tail, theirs, so that our first line follows the
-      // text and theirs stays whole at the end (a line they are still writing goes on there).
-      const std::string theirs = ReadRange(sys_, fd_, old_end, landed, path_);
-      const bool in_order = tail.empty() && block.compare(0, eol.size(), eol) != 0 &&
-                            !theirs.empty() && IsLineEnd(theirs.back());
+      // Others appended between our look and our write, or between pieces of it: their bytes
+      // lie among ours. The region becomes block, tail, theirs, so that our first line follows
+      // the text and theirs stays whole at the end (a line they are still writing goes on
+      // there).
+      std::string theirs;
+      off_t from = old_end;
+      for (const Piece& p : pieces) {
+        theirs += ReadRange(sys_, fd_, from, p.at, path_);
+        from = p.at + static_cast<off_t>(p.len);
+      }
+      const bool in_order = pieces.size() == 1 && tail.empty() &&
+                            block.compare(0, eol.size(), eol) != 0 && IsLineEnd(theirs.back());
       if (!in_order) {
         Undo moved = undo;
         moved.payload += theirs;
@@ -617,7 +634,11 @@ void ListFile::Append(std::string_view lines) {
     }
     Sync(sys_, fd_, path_);
   } catch (const DosError& e) {
-    if (n <= 0) throw;
+    if (n == 0) {
+      // Nothing of ours is in the list.
+      journal.Discard();
+      throw;
+    }
     // Our own bytes go again, only where nothing follows them; else the next open, which finds
     // them by the journal, takes them out.
     try {

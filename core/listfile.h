@@ -90,6 +90,9 @@ class ListFile {
   // True when the path still names the file we hold; else holds (locks) the file it names now,
   // when there is one.
   bool FollowPath();
+  // A second descriptor of the held file in append mode (ours has none, as a save writes at
+  // offsets); -1 and errno on failure.
+  int OpenForAppend();
 
   Sys& sys_;
   int fd_;
