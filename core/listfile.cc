@@ -510,6 +510,16 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours, bool 
         host::WriteAll(sys_, fd_, more, path_, static_cast<off_t>(out.size()));
         out += more;
       }
+      // After the cut others append below what the journal covers: the old bytes there become
+      // NULs first, and the journal covers from the cut on, so that a kill at any instant puts
+      // back only what others appended.
+      if (known > static_cast<off_t>(out.size())) {
+        host::WriteAll(sys_, fd_, std::string(static_cast<size_t>(known) - out.size(), '\0'), path_,
+                       static_cast<off_t>(out.size()));
+        Sync(sys_, fd_, path_);
+        undo.keep = out.size();
+        journal.Replace(undo);
+      }
       Truncate(sys_, fd_, static_cast<off_t>(out.size()), path_);
     }
     Sync(sys_, fd_, path_);
