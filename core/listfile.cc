@@ -451,7 +451,8 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours, bool 
     // Another program rewrote the list or put a new one in its place. A list found empty is
     // taken as one caught halfway through its rewrite: nothing of ours goes for it.
     if (!disk.empty()) out = MergeLists(loaded, ours, disk, multiline);
-    merged_ = true;
+    // A copy renamed over ours unchanged changed nothing the operator needs to hear of.
+    merged_ = disk != loaded;
   }
 
   // Below `journal.undo().keep` the list holds only the payload, NULs we reserved and, once
