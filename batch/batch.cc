@@ -174,6 +174,8 @@ class Batch {
       struct stat st;
       a.made = create && sys_.Lstat(host, &st) != 0;
       a.held = ListFile::Open(sys_, host, create);
+      if (a.held->recovered().put_back)
+        err_ << "sk100: " << a.held->recovered().Line(a.list) << "\n";
     } catch (const DosError& e) {
       if ((e.code == 53 || e.code == 76) && !create) return true;
       if (e.code == 70) {

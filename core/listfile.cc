@@ -8,16 +8,20 @@
 #include <cstring>
 #include <optional>
 
+#include "core/listmerge.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
 
 namespace sk {
 namespace {
 
-// The journal is the bytes to put back, then this trailer. Without a whole, matching trailer
-// the file is not a journal (cut short, or a temporary file of an older version).
-constexpr char kMagic[8] = {'S', 'K', 'J', 'R', 'N', 'L', '0', '1'};
-constexpr size_t kTrailer = 32;
+// A journal is the bytes to put back, then the bytes of an append's own block, then a trailer.
+// Without a whole, matching trailer the file is not a journal (cut short, or a temporary file
+// of an older version). The first version's trailer lacks the keep offset and the block.
+constexpr char kMagic1[8] = {'S', 'K', 'J', 'R', 'N', 'L', '0', '1'};
+constexpr char kMagic2[8] = {'S', 'K', 'J', 'R', 'N', 'L', '0', '2'};
+constexpr size_t kTrailer1 = 32;
+constexpr size_t kTrailer2 = 56;
 
 uint64_t Fnv(std::string_view bytes, uint64_t h = 1469598103934665603ull) {
   for (unsigned char c : bytes) {
@@ -38,29 +42,69 @@ uint64_t Get64(std::string_view in) {
   return v;
 }
 
-uint64_t Checksum(std::string_view payload, uint64_t at) {
-  std::string head;
-  Put64(head, at);
-  Put64(head, payload.size());
-  return Fnv(head, Fnv(payload));
-}
-
-// What a journal says: put `payload` back at offset `at` and end the list after it.
+// What a journal says: put `payload` back at offset `at`; the bytes from `keep` on were
+// appended by others after the journal was made, except for `block` (an append's own bytes,
+// found there whole or cut short), and follow the payload. NULs among them are room a save
+// reserved.
 struct Undo {
+  bool save = true;
   uint64_t at = 0;
   std::string payload;
+  uint64_t keep = 0;
+  std::string block;
+  bool cut = false;  // first version: the list ends after the payload
 };
 
+uint64_t Checksum(const Undo& u) {
+  std::string head;
+  Put64(head, u.at);
+  Put64(head, u.payload.size());
+  if (u.cut) return Fnv(head, Fnv(u.payload));
+  Put64(head, u.keep);
+  Put64(head, u.block.size());
+  Put64(head, u.save ? 0 : 1);
+  return Fnv(head, Fnv(u.block, Fnv(u.payload)));
+}
+
+std::string Encode(const Undo& u) {
+  std::string bytes = u.payload + u.block;
+  bytes.append(kMagic2, sizeof kMagic2);
+  Put64(bytes, u.at);
+  Put64(bytes, u.payload.size());
+  Put64(bytes, u.keep);
+  Put64(bytes, u.block.size());
+  Put64(bytes, u.save ? 0 : 1);
+  Put64(bytes, Checksum(u));
+  return bytes;
+}
+
 std::optional<Undo> ParseJournal(const std::string& bytes) {
-  if (bytes.size() < kTrailer) return std::nullopt;
-  std::string_view t = std::string_view(bytes).substr(bytes.size() - kTrailer);
-  if (std::memcmp(t.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
   Undo u;
+  if (bytes.size() >= kTrailer2 &&
+      std::memcmp(bytes.data() + bytes.size() - kTrailer2, kMagic2, sizeof kMagic2) == 0) {
+    std::string_view t = std::string_view(bytes).substr(bytes.size() - kTrailer2);
+    u.at = Get64(t.substr(8));
+    uint64_t len = Get64(t.substr(16));
+    u.keep = Get64(t.substr(24));
+    uint64_t block = Get64(t.substr(32));
+    u.save = Get64(t.substr(40)) == 0;
+    if (len > bytes.size() || block != bytes.size() - kTrailer2 - len) return std::nullopt;
+    u.payload = bytes.substr(0, len);
+    u.block = bytes.substr(len, block);
+    if (Get64(t.substr(48)) != Checksum(u)) return std::nullopt;
+    return u;
+  }
+  if (bytes.size() < kTrailer1) return std::nullopt;
+  std::string_view t = std::string_view(bytes).substr(bytes.size() - kTrailer1);
+  if (std::memcmp(t.data(), kMagic1, sizeof kMagic1) != 0) return std::nullopt;
+  u.cut = true;
   u.at = Get64(t.substr(8));
+  u.save = u.at == 0;
   uint64_t len = Get64(t.substr(16));
-  if (len != bytes.size() - kTrailer) return std::nullopt;
+  if (len != bytes.size() - kTrailer1) return std::nullopt;
   u.payload = bytes.substr(0, len);
-  if (Get64(t.substr(24)) != Checksum(u.payload, u.at)) return std::nullopt;
+  u.keep = u.at + len;
+  if (Get64(t.substr(24)) != Checksum(u)) return std::nullopt;
   return u;
 }
 
@@ -92,6 +136,10 @@ std::string WithoutNuls(std::string s) {
   return s;
 }
 
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
 // Reserves room so that a full disk fails before anything is written. File systems that cannot
 // reserve say so; the writes then report a full disk themselves.
 void Reserve(Sys& sys, int fd, off_t at, size_t len, const std::string& path) {
@@ -110,17 +158,50 @@ void Truncate(Sys& sys, int fd, off_t len, const std::string& path) {
   if (sys.Ftruncate(fd, len) != 0) host::Fail(sys, errno, path);
 }
 
-// Writes `bytes` back at `at`, cuts the list to `length` and syncs it: how a failed save or
-// append undoes itself at once, and how a journal is put back.
-void PutBack(Sys& sys, int fd, const std::string& path, std::string_view bytes, off_t at,
-             off_t length) {
-  host::WriteAll(sys, fd, bytes, path, at);
-  Truncate(sys, fd, length, path);
+// Puts back what `u` says into the held list: the bytes before `at` stay, the payload follows,
+// then what others appended from `keep` on (an append's own block taken out). How a failed
+// save or append undoes itself at once, and how a journal is put back.
+Recovery PutBack(Sys& sys, int fd, const std::string& path, const Undo& u) {
+  Recovery r;
+  r.put_back = true;
+  r.of_save = u.save;
+  r.restored = u.payload.size();
+  const off_t at = static_cast<off_t>(u.at);
+  if (u.cut) {
+    host::WriteAll(sys, fd, u.payload, path, at);
+    Truncate(sys, fd, at + static_cast<off_t>(u.payload.size()), path);
+    Sync(sys, fd, path);
+    return r;
+  }
+  const off_t size = SizeOf(sys, fd, path);
+  std::string later = ReadRange(sys, fd, static_cast<off_t>(u.keep), size, path);
+  if (!u.block.empty() && !later.empty()) {
+    // Our block lies after whatever others appended before it: whole, or cut short where the
+    // process died (others' bytes may follow it then).
+    size_t best_at = std::string::npos, best_len = 0;
+    for (size_t p = later.find(u.block[0]); p != std::string::npos;
+         p = later.find(u.block[0], p + 1)) {
+      size_t n = 0;
+      while (n < u.block.size() && p + n < later.size() && later[p + n] == u.block[n]) ++n;
+      if (n > best_len) best_at = p, best_len = n;
+      if (n == u.block.size() || p + n == later.size()) {
+        best_at = p, best_len = n;
+        break;
+      }
+    }
+    if (best_at != std::string::npos) later.erase(best_at, best_len);
+  }
+  later = WithoutNuls(std::move(later));
+  r.kept = later.size();
+  std::string back = u.payload + later;
+  host::WriteAll(sys, fd, back, path, at);
+  Truncate(sys, fd, at + static_cast<off_t>(back.size()), path);
   Sync(sys, fd, path);
+  return r;
 }
 
-// A complete, durable journal. The descriptor stays open (read-write) so that a journal whose
-// name cannot be removed can still be made invalid.
+// A complete journal beside the list. The descriptor stays open (read-write) so that a journal
+// whose name cannot be removed can still be made invalid.
 class Journal {
  public:
   // A save's journal is made durable before the list is touched, so that even a power loss
@@ -132,7 +213,9 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  void Write(uint64_t at, std::string_view payload) {
+  const Undo& undo() const { return undo_; }
+
+  void Write(const Undo& undo) {
     int raw = sys_.Open(path_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (raw < 0 && errno == EEXIST) {
       // Left by a process that died after the list was put back, or not a journal at all: the
@@ -143,12 +226,8 @@ class Journal {
     if (raw < 0) host::Fail(sys_, errno, path_);
     fd_ = raw;
     created_ = true;
-    std::string bytes(payload);
-    bytes.append(kMagic, sizeof kMagic);
-    Put64(bytes, at);
-    Put64(bytes, payload.size());
-    Put64(bytes, Checksum(payload, at));
-    host::WriteAll(sys_, fd_, bytes, path_, 0);
+    host::WriteAll(sys_, fd_, Encode(undo), path_, 0);
+    undo_ = undo;
     if (!durable_) return;
     Sync(sys_, fd_, path_);
     if (sys_.Close(fd_) != 0) {
@@ -157,6 +236,27 @@ class Journal {
     }
     fd_ = sys_.Open(path_, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     host::SyncDir(sys_, host::Parent(path_));
+  }
+
+  // Puts a new journal in place of the complete one at once: at every instant one of them is
+  // there whole.
+  void Replace(const Undo& undo) {
+    const std::string temp = path_ + "N";
+    sys_.Unlink(temp);
+    host::Fd fd(sys_, sys_.Open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.ok()) host::Fail(sys_, errno, temp);
+    try {
+      host::WriteAll(sys_, fd.get(), Encode(undo), temp, 0);
+      if (durable_) Sync(sys_, fd.get(), temp);
+      if (sys_.Rename(temp, path_) != 0) host::Fail(sys_, errno, path_);
+    } catch (const DosError&) {
+      sys_.Unlink(temp);
+      throw;
+    }
+    Close();
+    fd_ = fd.Release();
+    undo_ = undo;
+    if (durable_) host::SyncDir(sys_, host::Parent(path_));
   }
 
   // Removes a journal that was never complete; errors do not matter then, the list is as it
@@ -201,39 +301,37 @@ class Journal {
   bool durable_;
   int fd_ = -1;
   bool created_ = false;
+  Undo undo_;
 };
 
-// Puts back what a journal beside the held list says, or removes a file there that is not a
-// journal. True when the list was put back.
-bool RecoverHeld(Sys& sys, int fd, const std::string& list) {
-  const std::string jpath = JournalPath(list);
+// Puts back what the journal `jpath` beside the held list says, or removes a file there that
+// is not a journal.
+Recovery RecoverHeld(Sys& sys, int fd, const std::string& list, const std::string& jpath) {
+  // A replacement journal that never took the journal's place.
+  struct stat st;
+  if (sys.Lstat(jpath + "N", &st) == 0) sys.Unlink(jpath + "N");
   host::Fd jfd(sys, sys.Open(jpath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!jfd.ok()) {
-    if (errno == ENOENT) return false;
+    if (errno == ENOENT) return {};
     // A link or anything else of that name is no journal of ours.
     if (errno != ELOOP && errno != EISDIR) host::Fail(sys, errno, jpath);
     if (errno == ELOOP && sys.Unlink(jpath) != 0) host::Fail(sys, errno, jpath);
-    return false;
+    return {};
   }
   std::optional<Undo> undo = ParseJournal(host::ReadAll(sys, jfd.get(), jpath));
   jfd.Drop();
-  if (undo) {
-    PutBack(sys, fd, list, undo->payload, static_cast<off_t>(undo->at),
-            static_cast<off_t>(undo->at + undo->payload.size()));
-  }
+  Recovery r;
+  if (undo) r = PutBack(sys, fd, list, *undo);
   if (sys.Unlink(jpath) != 0) host::Fail(sys, errno, jpath);
   host::SyncDir(sys, host::Parent(jpath));
-  return undo.has_value();
+  return r;
 }
 
-// BASE.BAK beside the list, in the letter case an existing one has.
-std::string BackupPath(Sys& sys, const std::string& list) {
-  std::string name = host::BaseName(list);
-  std::string base = name.substr(0, name.find('.'));
-  std::string want = host::Upper(base) + ".BAK";
-  if (host::Upper(name) == want) want.back() = '1';
-  std::string dir = host::Parent(list);
-  return host::Join(dir, host::FindName(sys, dir, want).value_or(want));
+// The journal's place: beside the file the list's path resolves to.
+std::string JournalOf(Sys& sys, const std::string& list) {
+  std::string real;
+  if (sys.RealPath(list, &real) != 0) real = list;
+  return JournalPath(real);
 }
 
 }  // namespace
@@ -250,6 +348,17 @@ std::string JournalPath(const std::string& list) {
   std::string base = name.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
   return host::Join(host::Parent(list), base + (ext == "$$$" ? ".$$1" : ".$$$"));
+}
+
+std::string Recovery::Line(std::string_view name) const {
+  std::string line = "Recovered " + std::string(name) + ": ";
+  if (of_save) {
+    line +=
+        "put back the list as before an interrupted save (" + std::to_string(restored) + " bytes)";
+  } else {
+    line += "took back an interrupted append";
+  }
+  return line + ", kept " + std::to_string(kept) + " bytes appended since";
 }
 
 std::unique_ptr<ListFile> ListFile::Open(Sys& sys, const std::string& path, bool create) {
@@ -275,9 +384,12 @@ std::unique_ptr<ListFile> ListFile::Open(Sys& sys, const std::string& path, bool
   // Root may open anything read-write; a file without write bits still counts as read-only.
   if ((st.st_mode & 0222) == 0) throw DosError(70, path + ": read-only");
   host::LockExclusive(sys, fd.get(), path);
-  RecoverHeld(sys, fd.get(), path);
-  return std::unique_ptr<ListFile>(
-      new ListFile(sys, fd.Release(), path, static_cast<size_t>(st.st_size)));
+  std::string journal = JournalOf(sys, path);
+  Recovery recovered = RecoverHeld(sys, fd.get(), path, journal);
+  if (recovered.put_back && sys.Fstat(fd.get(), &st) != 0) host::Fail(sys, errno, path);
+  std::unique_ptr<ListFile> list(new ListFile(sys, fd.Release(), path, std::move(journal), st));
+  list->recovered_ = recovered;
+  return list;
 }
 
 ListFile::~ListFile() {
@@ -301,37 +413,78 @@ int64_t ListFile::Size() {
   return SizeOf(sys_, fd_, path_);
 }
 
-std::string ListFile::Save(std::string_view loaded, std::string_view ours) {
+bool ListFile::FollowPath() {
+  struct stat st;
+  if (sys_.Stat(path_, &st) == 0) {
+    if (st.st_dev == dev_ && st.st_ino == ino_) return true;
+  } else if (errno != ENOENT) {
+    host::Fail(sys_, errno, path_);
+  }
+  // Renamed over, or removed: the list is the file the path names now (a new one when none).
+  std::unique_ptr<ListFile> now = Open(sys_, path_, true);
+  std::swap(fd_, now->fd_);
+  journal_ = now->journal_;
+  size_ = now->size_;
+  dev_ = now->dev_;
+  ino_ = now->ino_;
+  // `now` closes the file we held, which nobody can reach by its name any more.
+  return false;
+}
+
+int ListFile::OpenForAppend() {
+  int fd = sys_.Open(path_, O_WRONLY | O_APPEND | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && sys_.Fstat(fd, &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) return fd;
+  if (fd >= 0) sys_.Close(fd);
+  // Renamed over since we looked: the held file by its descriptor.
+  return sys_.Open("/proc/self/fd/" + std::to_string(fd_), O_WRONLY | O_APPEND | O_CLOEXEC);
+}
+
+std::string ListFile::Save(std::string_view loaded, std::string_view ours, bool multiline) {
+  merged_ = false;
+  const bool same_file = FollowPath();
   const std::string disk = Read();
   std::string out(ours);
-  if (disk.size() > loaded.size() && std::string_view(disk).starts_with(loaded)) {
+  if (same_file && std::string_view(disk).starts_with(loaded)) {
     out += std::string_view(disk).substr(loaded.size());
-  } else if (disk != loaded && !disk.empty()) {
-    host::ReplaceViaTemp(sys_, JournalPath(path_) + "B", BackupPath(sys_, path_), disk, nullptr);
+  } else {
+    // Another program rewrote the list or put a new one in its place. A list found empty is
+    // taken as one caught halfway through its rewrite: nothing of ours goes for it.
+    if (!disk.empty()) out = MergeLists(loaded, ours, disk, multiline);
+    // A copy renamed over ours unchanged changed nothing the operator needs to hear of.
+    merged_ = disk != loaded;
   }
 
-  Journal journal(sys_, JournalPath(path_), true);
+  // Below `journal.undo().keep` the list holds only the payload, NULs we reserved and, once
+  // written, ours; everything from there on is what others appended.
+  Journal journal(sys_, journal_, true);
+  Undo undo;
+  undo.payload = disk;
+  undo.keep = disk.size();
   try {
-    journal.Write(0, disk);
+    journal.Write(undo);
   } catch (const DosError&) {
     journal.Discard();
     throw;
   }
 
-  // Everything from `known` on is what others appended while we worked; it follows ours, and
-  // `theirs` keeps it for putting the old list back.
   off_t known = static_cast<off_t>(disk.size());
-  std::string theirs;
+  // What others appended from `known` on; `undo` takes it in, to be put back with the list.
   auto take_more = [&] {
     off_t size = SizeOf(sys_, fd_, path_);
     if (size <= known) return std::string();
     std::string more = WithoutNuls(ReadRange(sys_, fd_, known, size, path_));
     known = size;
-    theirs += more;
+    undo.payload += more;
     return more;
   };
+  // The journal covers all that lies below `known`.
+  auto journal_known = [&] {
+    undo.keep = static_cast<uint64_t>(known);
+    if (journal.undo().keep != undo.keep || journal.undo().payload.size() != undo.payload.size())
+      journal.Replace(undo);
+  };
   try {
-    out += take_more();
     // Appends that land between a look at the size and the reservation sit inside the room we
     // reserved: take them in, and reserve again for them.
     for (;;) {
@@ -340,18 +493,33 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours) {
       if (more.empty()) break;
       out += more;
     }
+    // Where the file system reserves nothing, ours still reaches that far.
+    known = std::max(known, static_cast<off_t>(out.size()));
+    journal_known();
     host::WriteAll(sys_, fd_, out, path_, 0);
     if (known == static_cast<off_t>(out.size())) {
       // What arrived while we wrote already follows ours: no cut, so nothing can be cut off.
       out += take_more();
     } else {
       // Old bytes lie between ours and what arrived while we wrote: carry theirs behind ours
-      // until nothing more comes, then cut the list there.
+      // until nothing more comes, then cut the list there. A copy that would reach past what
+      // the journal covers waits until the journal covers it.
       for (;;) {
         std::string more = take_more();
         if (more.empty()) break;
+        if (out.size() + more.size() > journal.undo().keep) journal_known();
         host::WriteAll(sys_, fd_, more, path_, static_cast<off_t>(out.size()));
         out += more;
+      }
+      // After the cut others append below what the journal covers: the old bytes there become
+      // NULs first, and the journal covers from the cut on, so that a kill at any instant puts
+      // back only what others appended.
+      if (known > static_cast<off_t>(out.size())) {
+        host::WriteAll(sys_, fd_, std::string(static_cast<size_t>(known) - out.size(), '\0'), path_,
+                       static_cast<off_t>(out.size()));
+        Sync(sys_, fd_, path_);
+        undo.keep = out.size();
+        journal.Replace(undo);
       }
       Truncate(sys_, fd_, static_cast<off_t>(out.size()), path_);
     }
@@ -359,9 +527,7 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours) {
   } catch (const DosError& e) {
     // Put the old list back now, with whatever others appended meanwhile.
     try {
-      take_more();
-      std::string back = disk + theirs;
-      PutBack(sys_, fd_, path_, back, 0, static_cast<off_t>(back.size()));
+      PutBack(sys_, fd_, path_, journal.undo());
       journal.Discard();
     } catch (const DosError&) {
       // The journal stays: the next open puts the old list back.
@@ -370,6 +536,7 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours) {
     throw;
   }
   journal.Finish();
+  size_ = out.size();
   return out;
 }
 
@@ -389,39 +556,107 @@ void ListFile::Append(const std::vector<std::string>& lines) {
 
 void ListFile::Append(std::string_view lines) {
   if (lines.empty()) return;
+  FollowPath();
   const std::string text = Read();
   const std::string_view eol = LineEndOf(text);
   // New lines go before a Ctrl-Z: our reader, and the board's, stop there.
   size_t at = text.find('\x1A');
   if (at == std::string::npos) at = text.size();
+  const std::string_view tail = std::string_view(text).substr(at);
   std::string block;
-  // Each "\n" becomes the list's line end; one more for a missing end before, one after.
-  const size_t ends = static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')) + 2;
-  block.reserve(lines.size() + ends * eol.size() + text.size() - at);
-  if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') block += eol;
+  // Each "\n" becomes the list's line end; one more for a missing end before.
+  const size_t ends = static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')) + 1;
+  block.reserve(lines.size() + ends * eol.size() + tail.size());
+  if (at > 0 && !IsLineEnd(text[at - 1])) block += eol;
   for (size_t from = 0; from < lines.size();) {
     size_t end = lines.find('\n', from);
     if (end == std::string_view::npos) end = lines.size();
     block.append(lines.substr(from, end - from)).append(eol);
     from = end + 1;
   }
-  const std::string_view tail = std::string_view(text).substr(at);
-  block += tail;
+  // From `at` on the list becomes block and tail. The part beyond the old end goes where the
+  // kernel appends; then the head, over the tail we read, makes it whole. Until then a reader
+  // stops at the Ctrl-Z, as before.
+  const std::string whole = block + std::string(tail);
+  const std::string head = whole.substr(0, tail.size());
+  const std::string fresh = whole.substr(tail.size());
 
-  Journal journal(sys_, JournalPath(path_), false);
+  Journal journal(sys_, journal_, false);
+  Undo undo;
+  undo.save = false;
+  undo.at = at;
+  undo.payload = std::string(tail);
+  undo.keep = text.size();
+  undo.block = fresh;
   try {
-    journal.Write(at, tail);
+    journal.Write(undo);
   } catch (const DosError&) {
     journal.Discard();
     throw;
   }
+  const off_t old_end = static_cast<off_t>(text.size());
+  host::Fd afd(sys_, OpenForAppend());
+  if (!afd.ok()) {
+    int err = errno;
+    journal.Discard();
+    host::Fail(sys_, err, path_);
+  }
+  // Where each piece of ours landed: a short write goes on where the kernel appends next.
+  struct Piece {
+    off_t at;
+    size_t len;
+  };
+  std::vector<Piece> pieces;
+  size_t n = 0;    // bytes of ours written
+  off_t end = -1;  // the end of the last piece; -1 when unknown
   try {
-    Reserve(sys_, fd_, static_cast<off_t>(at), block.size(), path_);
-    host::WriteAll(sys_, fd_, block, path_, static_cast<off_t>(at));
+    while (n < fresh.size()) {
+      ssize_t w = sys_.Write(afd.get(), fresh.data() + n, fresh.size() - n);
+      if (w <= 0) host::Fail(sys_, w == 0 ? ENOSPC : errno, path_);
+      n += static_cast<size_t>(w);
+      end = -1;
+      end = sys_.Seek(afd.get(), 0, SEEK_CUR);
+      if (end < 0) host::Fail(sys_, errno, path_);
+      pieces.push_back({end - w, static_cast<size_t>(w)});
+    }
+    if (pieces.size() == 1 && pieces[0].at == old_end) {
+      if (!head.empty()) host::WriteAll(sys_, fd_, head, path_, static_cast<off_t>(at));
+    } else {
+      // Others appended between our look and our write, or between pieces of it: their bytes
+      // lie among ours. The region becomes block, tail, theirs, so that our first line follows
+      // the text and theirs stays whole at the end (a line they are still writing goes on
+      // there).
+      std::string theirs;
+      off_t from = old_end;
+      for (const Piece& p : pieces) {
+        theirs += ReadRange(sys_, fd_, from, p.at, path_);
+        from = p.at + static_cast<off_t>(p.len);
+      }
+      const bool in_order = pieces.size() == 1 && tail.empty() &&
+                            block.compare(0, eol.size(), eol) != 0 && IsLineEnd(theirs.back());
+      if (!in_order) {
+        Undo moved = undo;
+        moved.payload += theirs;
+        moved.keep = static_cast<uint64_t>(end);
+        moved.block.clear();
+        journal.Replace(moved);
+        host::WriteAll(sys_, fd_, whole + theirs, path_, static_cast<off_t>(at));
+      }
+    }
     Sync(sys_, fd_, path_);
   } catch (const DosError& e) {
+    if (n == 0) {
+      // Nothing of ours is in the list.
+      journal.Discard();
+      throw;
+    }
+    // Our own bytes go again, only where nothing follows them; else the next open, which finds
+    // them by the journal, takes them out.
     try {
-      PutBack(sys_, fd_, path_, tail, static_cast<off_t>(at), static_cast<off_t>(text.size()));
+      // Where our bytes landed is unknown when the position could not be asked: the journal
+      // finds them.
+      if (end >= 0 && SizeOf(sys_, fd_, path_) != end) throw DosError(e.code, e.what());
+      PutBack(sys_, fd_, path_, journal.undo());
       journal.Discard();
     } catch (const DosError&) {
       throw DosError(e.code, std::string(e.what()) + "; the list is put back at the next open");
@@ -431,14 +666,14 @@ void ListFile::Append(std::string_view lines) {
   journal.Finish();
 }
 
-bool RecoverList(Sys& sys, const std::string& host_path) {
+Recovery RecoverList(Sys& sys, const std::string& host_path) {
   host::Fd fd(sys, sys.Open(host_path, O_RDWR | O_CLOEXEC));
   if (!fd.ok()) {
-    if (errno == ENOENT) return false;
+    if (errno == ENOENT) return {};
     host::Fail(sys, errno, host_path);
   }
   host::LockExclusive(sys, fd.get(), host_path);
-  return RecoverHeld(sys, fd.get(), host_path);
+  return RecoverHeld(sys, fd.get(), host_path, JournalOf(sys, host_path));
 }
 
 void AppendLines(Sys& sys, const std::string& host_path, const std::vector<std::string>& lines) {

@@ -145,7 +145,7 @@ TEST_F(ListAccess, HoldsRecordLockButNoFlockThroughTheSave) {
   EXPECT_FALSE(OtherCanLock(host, Lock::kOfd));
   EXPECT_FALSE(OtherCanLock(host, Lock::kPosix));
   EXPECT_TRUE(OtherCanLock(host, Lock::kFlock));
-  held->Save("A.ZIP  one\r\n", "B.ZIP  two\r\n");
+  held->Save("A.ZIP  one\r\n", "B.ZIP  two\r\n", false);
   EXPECT_FALSE(OtherCanLock(host, Lock::kOfd));
   EXPECT_FALSE(OtherCanLock(host, Lock::kPosix));
   held->Close();
@@ -273,7 +273,8 @@ const Scenario kScenarios[] = {
     {"unchanged", Shape::kPlain, kLoaded, kOurs, std::nullopt},
     {"appended by another program", Shape::kPlain, kLoaded + kUpload, kOurs + kUpload,
      std::nullopt},
-    {"changed by another program", Shape::kPlain, "X.ZIP  theirs\r\n", kOurs, "X.ZIP  theirs\r\n"},
+    {"changed by another program", Shape::kPlain, "X.ZIP  theirs\r\n",
+     "X.ZIP  theirs\r\n" + std::string(kOurs), std::nullopt},
     {"hard link", Shape::kHardLink, kLoaded + kUpload, kOurs + kUpload, std::nullopt},
     {"symbolic link", Shape::kSymlink, kLoaded, kOurs, std::nullopt},
 };
@@ -336,7 +337,7 @@ TEST(ListSave, ListStaysWholeWhateverFails) {
         int code = CodeOf([&] {
           auto held = ListFile::Open(fs, path, false);
           fs.FailAt(n, err);
-          held->Save(kLoaded, kOurs);
+          held->Save(kLoaded, kOurs, false);
         });
         bool fired = fs.fired();
         if (code) {
@@ -363,7 +364,7 @@ TEST(ListSave, ShortWritesAreRetried) {
     auto tree = MakeTree(s);
     FaultySys fs(real);
     fs.LimitWrites(5);
-    EXPECT_EQ(ListFile::Open(fs, tree->Path("AREA/FILES.BBS"), false)->Save(kLoaded, kOurs),
+    EXPECT_EQ(ListFile::Open(fs, tree->Path("AREA/FILES.BBS"), false)->Save(kLoaded, kOurs, false),
               s.saved);
     CheckWhole(s, *tree, true);
   }
@@ -403,7 +404,7 @@ TEST(Recovery, OnlyACompleteJournalIsPutBack) {
     auto held = ListFile::Open(fs, list, false);
     fs.CountOnly({SysOp::kPwrite});
     fs.FailAt(2, EIO);  // the journal is written, then the list's write fails
-    EXPECT_EQ(CodeOf([&] { held->Save("OLD\r\n", "NEW\r\n"); }), 57);
+    EXPECT_EQ(CodeOf([&] { held->Save("OLD\r\n", "NEW\r\n", false); }), 57);
   }
   ASSERT_EQ(tree.Read("FILES.BBS"), "OLD\r\n");
   struct Case {
@@ -420,7 +421,7 @@ TEST(Recovery, OnlyACompleteJournalIsPutBack) {
         using FaultySys::FaultySys;
         int Fallocate(int, off_t, off_t) override { _exit(0); }
       } stop(sys);
-      ListFile::Open(stop, t2.Path("L.BBS"), false)->Save("OLD\r\n", "NEW\r\n");
+      ListFile::Open(stop, t2.Path("L.BBS"), false)->Save("OLD\r\n", "NEW\r\n", false);
       _exit(1);
     }
     int status = 0;
@@ -430,20 +431,20 @@ TEST(Recovery, OnlyACompleteJournalIsPutBack) {
   }
   Case cases[] = {
       {"complete", journal, "OLD\r\n"},
-      {"cut short", journal.substr(0, journal.size() - 1), "HALF NEW\r\n"},
-      {"one byte changed", "X" + journal.substr(1), "HALF NEW\r\n"},
-      {"temporary file of an older save", "NEW\r\n", "HALF NEW\r\n"},
-      {"empty", "", "HALF NEW\r\n"},
+      {"cut short", journal.substr(0, journal.size() - 1), "HALF\n"},
+      {"one byte changed", "X" + journal.substr(1), "HALF\n"},
+      {"temporary file of an older save", "NEW\r\n", "HALF\n"},
+      {"empty", "", "HALF\n"},
   };
   for (const Case& c : cases) {
-    TempTree t({{"FILES.BBS", "HALF NEW\r\n"}, {"FILES.$$$", c.journal}});
-    bool put_back = RecoverList(sys, t.Path("FILES.BBS"));
+    TempTree t({{"FILES.BBS", "HALF\n"}, {"FILES.$$$", c.journal}});
+    bool put_back = RecoverList(sys, t.Path("FILES.BBS")).put_back;
     EXPECT_EQ(put_back, c.list_after == "OLD\r\n") << c.name;
     EXPECT_EQ(t.Read("FILES.BBS"), c.list_after) << c.name;
     EXPECT_FALSE(t.Exists("FILES.$$$")) << c.name;
   }
   // Held by another program, the journal is theirs: left alone.
-  TempTree t({{"FILES.BBS", "HALF NEW\r\n"}, {"FILES.$$$", journal}});
+  TempTree t({{"FILES.BBS", "HALF\n"}, {"FILES.$$$", journal}});
   {
     Holder other(t.Path("FILES.BBS"), Lock::kOfd);
     EXPECT_EQ(CodeOf([&] { RecoverList(sys, t.Path("FILES.BBS")); }), 70);
@@ -502,7 +503,7 @@ TEST(SharedList, AProgramWaitingForTheLockAppendsToTheLiveList) {
       usleep(2000);
       std::string ours = loaded;
       ours.replace(0, ours.find('\r'), "HEAD.ZIP  " + std::to_string(i + 1));
-      failed += CodeOf([&] { held->Save(loaded, ours); }) != 0;
+      failed += CodeOf([&] { held->Save(loaded, ours, false); }) != 0;
       held->Close();
       // The waiter has its turn before the next load (a slow machine must not make it ours).
       char c;
@@ -535,16 +536,26 @@ long StormLost(bool shrinking, int* saves) {
   constexpr int kLines = 3000;
   TempTree tree({{"FILES.BBS", "HEAD.ZIP  0\r\n"}});
   const std::string path = tree.Path("FILES.BBS");
+  // The board waits for one more save after every 200 lines, so that saves fall all through
+  // the storm however slow the machine.
+  int saved[2];
+  if (pipe(saved) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
+    close(saved[1]);
     int fd = open(path.c_str(), O_WRONLY | O_APPEND);
     for (int i = 0; i < kLines; ++i) {
+      char c;
+      if (i % 200 == 0 && read(saved[0], &c, 1) != 1) _exit(5);
       std::string line = "STORM" + std::to_string(i) + ".ZIP  [00] no lock\r\n";
       if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
       if (i % 2 == 0) usleep(200);
     }
     _exit(0);
   }
+  close(saved[0]);
+  // A board that has finished its lines reads no more.
+  signal(SIGPIPE, SIG_IGN);
   RealSys sys;
   *saves = 0;
   for (;;) {
@@ -557,9 +568,11 @@ long StormLost(bool shrinking, int* saves) {
     std::string head = "HEAD.ZIP  " + std::to_string(*saves);
     if (shrinking && *saves % 2) head += std::string(40, '.');
     ours.replace(0, ours.find('\r'), head);
-    held->Save(loaded, ours);
+    held->Save(loaded, ours, false);
+    if (!done && write(saved[1], "s", 1) != 1 && errno != EPIPE) ADD_FAILURE() << errno;
     if (done) break;
   }
+  close(saved[1]);
   auto lines = Count(*tree.Read("FILES.BBS"));
   long lost = 0, doubled = 0;
   for (int i = 0; i < kLines; ++i) {
@@ -614,7 +627,7 @@ TEST(SharedList, ASecondCopyNeverGetsInDuringASave) {
   close(done[0]);
   std::string loaded = held->Read();
   for (int i = 0; i < 30; ++i) {
-    loaded = held->Save(loaded, "A.ZIP  save " + std::to_string(i) + "\r\n");
+    loaded = held->Save(loaded, "A.ZIP  save " + std::to_string(i) + "\r\n", false);
   }
   ASSERT_EQ(write(done[1], "x", 1), 1);
   int status = 0;
@@ -639,7 +652,7 @@ TEST(SharedList, KilledAtAnyInstantTheListIsOldOrNewWhole) {
       for (;;) {
         auto held = ListFile::Open(sys, path, false);
         std::string loaded = held->Read();
-        held->Save(loaded, loaded == a ? b : a);
+        held->Save(loaded, loaded == a ? b : a, false);
       }
     }
     usleep(std::uniform_int_distribution<int>(1000, 40000)(rnd));
@@ -658,6 +671,256 @@ TEST(SharedList, KilledAtAnyInstantTheListIsOldOrNewWhole) {
   Figure("kill -9 runs with a journal to put back", with_journal);
   Figure("corrupted lists after kill -9", corrupted);
   EXPECT_GT(with_journal, 0) << "no kill landed while the journal existed";
+}
+
+// --- a board appending without a lock while we append ---------------------------------------
+
+// The board's lines, written with O_APPEND and no lock (as `>>` and many board programs do),
+// while we append again and again, by AppendLines and through a list held open: each line of
+// either side must be there once and whole.
+TEST(SharedList, AppendsNeverWriteOverABoardLine) {
+  constexpr int kBoard = 4000;
+  TempTree tree({{"FILES.BBS", "HEAD.ZIP  [00] first\r\n"}});
+  const std::string path = tree.Path("FILES.BBS");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+    for (int i = 0; i < kBoard; ++i) {
+      std::string line =
+          "BOARD" + std::to_string(i) + ".ZIP  [00] board line " + std::to_string(i) + "\r\n";
+      if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+      if (i % 4 == 0) usleep(50);
+    }
+    _exit(0);
+  }
+  RealSys sys;
+  int ours = 0;
+  for (;;) {
+    int status = 0;
+    bool done = waitpid(pid, &status, WNOHANG) == pid;
+    if (ours % 2) {
+      AppendLines(sys, path, {"OURS" + std::to_string(ours) + ".ZIP  [00] ours"});
+    } else {
+      auto held = ListFile::Open(sys, path, false);
+      held->Read();
+      usleep(100);  // the board goes on between our look and our write
+      held->Append("OURS" + std::to_string(ours) + ".ZIP  [00] ours\n");
+    }
+    ++ours;
+    if (done) break;
+  }
+  auto lines = Count(*tree.Read("FILES.BBS"));
+  long lost = 0, torn = 0;
+  for (int i = 0; i < kBoard; ++i) {
+    int n = lines["BOARD" + std::to_string(i) + ".ZIP  [00] board line " + std::to_string(i)];
+    lost += n != 1;
+  }
+  for (int i = 0; i < ours; ++i)
+    EXPECT_EQ(lines["OURS" + std::to_string(i) + ".ZIP  [00] ours"], 1);
+  torn = static_cast<long>(lines.size()) - (kBoard + ours + 1) + lost;
+  EXPECT_EQ(lines["HEAD.ZIP  [00] first"], 1);
+  Figure("our appends during the board's", ours);
+  Figure("board lines lost or doubled of 4000", lost);
+  Figure("lines torn", torn);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(torn, 0);
+}
+
+// --- killed mid-write, then the board appends, then an open -----------------------------------
+
+// Dies at the n-th call that changes a file (just before it; with `half`, a write gets half of
+// its bytes first), as kill -9 would.
+class DieAt : public RealSys {
+ public:
+  DieAt(int n, bool half) : n_(n), half_(half) {}
+  int Open(const std::string& p, int flags, mode_t mode) override {
+    if (flags & (O_CREAT | O_TRUNC)) Step();
+    return RealSys::Open(p, flags, mode);
+  }
+  ssize_t Write(int fd, const void* b, size_t n) override {
+    StepWrite([&](size_t k) { return RealSys::Write(fd, b, k); }, n);
+    return RealSys::Write(fd, b, n);
+  }
+  ssize_t Pwrite(int fd, const void* b, size_t n, off_t at) override {
+    StepWrite([&](size_t k) { return RealSys::Pwrite(fd, b, k, at); }, n);
+    return RealSys::Pwrite(fd, b, n, at);
+  }
+  int Fsync(int fd) override { return Step(), RealSys::Fsync(fd); }
+  int Rename(const std::string& a, const std::string& b) override {
+    return Step(), RealSys::Rename(a, b);
+  }
+  int Unlink(const std::string& p) override { return Step(), RealSys::Unlink(p); }
+  int Fallocate(int fd, off_t at, off_t len) override {
+    return Step(), RealSys::Fallocate(fd, at, len);
+  }
+  int Ftruncate(int fd, off_t len) override { return Step(), RealSys::Ftruncate(fd, len); }
+
+ private:
+  void Step() {
+    if (++count_ == n_) _exit(0);
+  }
+  template <class F>
+  void StepWrite(F write, size_t n) {
+    if (count_ + 1 == n_ && half_ && n > 1) write(n / 2);
+    Step();
+  }
+  int n_, count_ = 0;
+  bool half_;
+};
+
+enum class Killed { kSave, kShorteningSave, kAppend };
+struct KillCase {
+  const char* name;
+  Killed what;
+  bool via_link;  // saved through a symbolic link, opened by the list's own name
+};
+
+TEST(Recovery, WhatTheBoardAppendedAfterAKillIsKept) {
+  const std::string old_list = "A.ZIP  [00] a\r\nB.ZIP  [00] b\r\nC.ZIP  [00] c\r\n";
+  const std::string board = "UP.ZIP  [00] appended by the board after the kill\r\n";
+  const KillCase cases[] = {{"save", Killed::kSave, false},
+                            {"shortening save", Killed::kShorteningSave, false},
+                            {"append", Killed::kAppend, false},
+                            {"save through a link", Killed::kSave, true},
+                            {"append through a link", Killed::kAppend, true}};
+  long runs = 0, put_back = 0, kept = 0;
+  for (const KillCase& c : cases) {
+    std::string new_list;
+    if (c.what == Killed::kSave)
+      new_list = "C.ZIP  [00] c, edited\r\nB.ZIP  [00] b\r\nA.ZIP  [00] a\r\nD.ZIP  [00] d\r\n";
+    if (c.what == Killed::kShorteningSave) new_list = "C.ZIP  [00] c\r\n";
+    if (c.what == Killed::kAppend) new_list = old_list + "NEW.ZIP  [00] n\r\nNEW2.ZIP  [00] m\r\n";
+    for (bool half : {false, true}) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(c.name) + (half ? ", half a write" : "") + ", call " +
+                     std::to_string(n));
+        TempTree tree({{"AREA/"}, {"REAL/FILES.BBS", old_list}});
+        tree.Add({.path = "AREA/FILES.BBS", .link_to = "../REAL/FILES.BBS"});
+        const std::string list = tree.Path("REAL/FILES.BBS");
+        const std::string name = c.via_link ? tree.Path("AREA/FILES.BBS") : list;
+        pid_t pid = fork();
+        if (pid == 0) {
+          DieAt die(n, half);
+          auto held = ListFile::Open(die, name, false);
+          std::string loaded = held->Read();
+          if (c.what == Killed::kAppend) {
+            held->Append(std::vector<std::string>{"NEW.ZIP  [00] n", "NEW2.ZIP  [00] m"});
+          } else {
+            held->Save(loaded, new_list, false);
+          }
+          _exit(1);  // never died: the step count is past the end
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        bool died = WEXITSTATUS(status) == 0;
+        EXPECT_FALSE(tree.Exists("AREA/FILES.$$$"));
+        bool journal = tree.Exists("REAL/FILES.$$$");
+        {
+          int fd = open(list.c_str(), O_WRONLY | O_APPEND);
+          ASSERT_EQ(write(fd, board.data(), board.size()), static_cast<ssize_t>(board.size()));
+          close(fd);
+        }
+        RealSys sys;
+        auto held = ListFile::Open(sys, list, false);
+        std::string now = held->Read();
+        ++runs;
+        // A journal cut short was never acted on: the list is as before it.
+        if (!journal) {
+          EXPECT_FALSE(held->recovered().put_back);
+        }
+        put_back += held->recovered().put_back;
+        if (held->recovered().put_back) {
+          kept += now.ends_with(board);
+          EXPECT_EQ(held->recovered().kept, board.size());
+        }
+        EXPECT_TRUE(now == old_list + board || now == new_list + board) << now;
+        EXPECT_FALSE(tree.Exists("REAL/FILES.$$$"));
+        if (!died) break;
+        ASSERT_LT(n, 100);
+      }
+    }
+  }
+  Figure("kills at each call of a save or append, then a board's append", runs);
+  Figure("journals put back", put_back);
+  Figure("of those, the board's line kept", kept);
+  EXPECT_EQ(kept, put_back);
+  EXPECT_GT(put_back, 10);
+}
+
+TEST(Recovery, TheOpenSaysWhatItPutBackAndKept) {
+  Recovery r{true, true, 1234, 56};
+  EXPECT_EQ(r.Line("FILES.BBS"),
+            "Recovered FILES.BBS: put back the list as before an interrupted save (1234 "
+            "bytes), kept 56 bytes appended since");
+  r.of_save = false;
+  EXPECT_EQ(r.Line("FILES.BBS"),
+            "Recovered FILES.BBS: took back an interrupted append, kept 56 bytes appended since");
+}
+
+// --- a list replaced or rewritten by another program while we hold it -------------------------
+
+enum class Change { kRename, kRewrite };
+TEST(SharedList, AListReplacedOrRewrittenWhileOpenIsMerged) {
+  const std::string loaded = "A.ZIP  [00] a\r\nB.ZIP  [00] b\r\nC.ZIP  [00] c\r\n";
+  // The operator sorts backwards and deletes B; the other program removes C and adds an upload
+  // after A.
+  const std::string ours = "C.ZIP  [00] c\r\nA.ZIP  [00] a\r\n";
+  const std::string theirs = "A.ZIP  [00] a\r\nUP.ZIP  [00] upload\r\nB.ZIP  [00] b\r\n";
+  const std::string merged = "A.ZIP  [00] a\r\nUP.ZIP  [00] upload\r\n";
+  long lost = 0, runs = 0;
+  for (Change how : {Change::kRename, Change::kRewrite}) {
+    for (int round = 0; round < 20; ++round) {
+      TempTree tree({{"FILES.BBS", loaded}});
+      const std::string path = tree.Path("FILES.BBS");
+      RealSys sys;
+      auto held = ListFile::Open(sys, path, false);
+      ASSERT_EQ(held->Read(), loaded);
+      pid_t pid = fork();
+      if (pid == 0) {
+        // Neither takes a lock, as tic processors and board packages do not.
+        if (how == Change::kRename) {
+          const std::string temp = path + ".new";
+          int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          if (write(fd, theirs.data(), theirs.size()) < 0) _exit(2);
+          close(fd);
+          _exit(rename(temp.c_str(), path.c_str()) == 0 ? 0 : 3);
+        }
+        int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+        _exit(write(fd, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size()) ? 0
+                                                                                             : 4);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      std::string saved = held->Save(loaded, ours, false);
+      EXPECT_TRUE(held->merged());
+      std::string now = *tree.Read("FILES.BBS");
+      EXPECT_EQ(now, merged);
+      EXPECT_EQ(saved, merged);
+      ++runs;
+      lost += now.find("UP.ZIP") == std::string::npos;
+      lost += now.find("B.ZIP") != std::string::npos;  // the operator's delete undone
+      // The file at the path is the one held now: nobody else gets its lock.
+      EXPECT_FALSE(OtherCanLock(path, Lock::kOfd));
+      // An append after the save goes into it too.
+      held->Append("LATE.ZIP  [00] late\n");
+      EXPECT_EQ(*tree.Read("FILES.BBS"), merged + "LATE.ZIP  [00] late\r\n");
+    }
+  }
+  Figure("saves after the list was replaced or rewritten", runs);
+  Figure("changes of either side lost", lost);
+  EXPECT_EQ(lost, 0);
+}
+
+// An append into a list opened earlier and renamed over since goes into the list now there.
+TEST(AppendLines, AListRenamedOverSinceTheOpenGetsTheLines) {
+  TempTree tree({{"FILES.BBS", "A.ZIP  a\r\n"}, {"NEW.BBS", "B.ZIP  b\r\n"}});
+  RealSys sys;
+  auto held = ListFile::Open(sys, tree.Path("FILES.BBS"), false);
+  ASSERT_EQ(rename(tree.Path("NEW.BBS").c_str(), tree.Path("FILES.BBS").c_str()), 0);
+  held->Append(std::vector<std::string>{"C.ZIP  c"});
+  EXPECT_EQ(tree.Read("FILES.BBS"), "B.ZIP  b\r\nC.ZIP  c\r\n");
 }
 
 }  // namespace

@@ -143,6 +143,9 @@ int FaultySys::Link(const std::string& from, const std::string& to) {
 int FaultySys::RealPath(const std::string& path, std::string* out) {
   SK_PASS(SysOp::kRealPath, RealPath(path, out));
 }
+off_t FaultySys::Seek(int fd, off_t offset, int whence) {
+  SK_PASS(SysOp::kSeek, Seek(fd, offset, whence));
+}
 int FaultySys::MkdTemp(std::string* templ) {
   SK_PASS(SysOp::kMkdTemp, MkdTemp(templ));
 }

@@ -68,6 +68,7 @@ class FaultySys : public Sys {
   int Link(const std::string& from, const std::string& to) override;
   int RealPath(const std::string& path, std::string* out) override;
   int MkdTemp(std::string* templ) override;
+  off_t Seek(int fd, off_t offset, int whence) override;
 
  private:
   // True when this call is the one to fail (errno is then set).

@@ -27,10 +27,11 @@ auto Retry(F f) {
 
 const char* SysOpName(SysOp op) {
   static constexpr const char* kNames[] = {
-      "open",      "read",    "pread",   "write",    "pwrite", "fsync",     "close",     "rename",
-      "renameat2", "unlink",  "mkdir",   "rmdir",    "stat",   "lstat",     "fstat",     "readdir",
-      "ofd-lock",  "flock",   "statvfs", "fchown",   "fchmod", "fallocate", "ftruncate", "futimens",
-      "access",    "symlink", "link",    "realpath", "mkdtemp"};
+      "open",    "read",    "pread",     "write",     "pwrite",    "fsync",
+      "close",   "rename",  "renameat2", "unlink",    "mkdir",     "rmdir",
+      "stat",    "lstat",   "fstat",     "readdir",   "ofd-lock",  "flock",
+      "statvfs", "fchown",  "fchmod",    "fallocate", "ftruncate", "futimens",
+      "access",  "symlink", "link",      "realpath",  "mkdtemp",   "lseek"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(SysOp::kCount));
   int i = static_cast<int>(op);
   return i >= 0 && i < static_cast<int>(SysOp::kCount) ? kNames[i] : "?";
@@ -171,6 +172,9 @@ int RealSys::RealPath(const std::string& path, std::string* out) {
   if (!r) return -1;
   *out = r.get();
   return 0;
+}
+off_t RealSys::Seek(int fd, off_t offset, int whence) {
+  return ::lseek(fd, offset, whence);
 }
 int RealSys::MkdTemp(std::string* templ) {
   std::string buf = *templ;

@@ -43,6 +43,7 @@ enum class SysOp : int {
   kLink,
   kRealPath,
   kMkdTemp,
+  kSeek,
   kCount
 };
 const char* SysOpName(SysOp op);
@@ -94,6 +95,9 @@ class Sys {
   virtual int RealPath(const std::string& path, std::string* out) = 0;
   // Creates a fresh directory from a template ending in "XXXXXX".
   virtual int MkdTemp(std::string* templ) = 0;
+  // lseek: the new offset, or -1. After a write on an O_APPEND descriptor, SEEK_CUR tells
+  // where the kernel put the bytes.
+  virtual off_t Seek(int fd, off_t offset, int whence) = 0;
 };
 
 // The host's own calls.
@@ -130,6 +134,7 @@ class RealSys : public Sys {
   int Link(const std::string& from, const std::string& to) override;
   int RealPath(const std::string& path, std::string* out) override;
   int MkdTemp(std::string* templ) override;
+  off_t Seek(int fd, off_t offset, int whence) override;
 };
 
 }  // namespace sk

@@ -73,6 +73,7 @@ void LoadList(Program& p) {
       return;
   }
   if (!s.Held) return;  // the list went away between the lookup and the open
+  if (s.Held->recovered().put_back) ListNotice(p, s.Held->recovered().Line(name));
   if (s.Held->Size() > FreeTextStorage(p) - 2000) {
     TooLarge(p, 0);
     return;
@@ -106,6 +107,31 @@ void LoadList(Program& p) {
     s.Held->DeleteIfUnchanged(s.LoadedBytes);
     CloseAllFiles(p);
   }
+}
+
+void ListNotice(Program& p, const std::string& text) {
+  constexpr size_t kWidth = 66;
+  std::vector<std::string> rows(1);
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find(' ', from);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(from, end - from);
+    if (!rows.back().empty() && rows.back().size() + 1 + word.size() > kWidth) rows.emplace_back();
+    if (!rows.back().empty()) rows.back() += ' ';
+    rows.back() += word.substr(0, kWidth);
+    from = end + 1;
+  }
+  if (rows.size() > 3) rows.resize(3);
+  std::string rule;
+  for (size_t i = 0; i < kWidth + 2; ++i) rule += "═";
+  std::vector<std::string> box = {" ╔" + rule + "╗ "};
+  for (const std::string& r : rows) box.push_back(" ║ " + Pad(r, kWidth) + " ║ ");
+  box.push_back(" ╚" + rule + "╝ ");
+  while (box.size() < 5) box.insert(box.end() - 1, " ║ " + std::string(kWidth, ' ') + " ║ ");
+  ShadowBox(p, 10, 4, 14, 5, {box[0], box[1], box[2], box[3], box[4]});
+  ShowScreen(p);
+  ReadKey(p, false, false);
 }
 
 void ListActivityBox(Program& p, const char* word) {

@@ -11,6 +11,9 @@ namespace sk {
 
 struct Program;
 
+// A notice about the list the operator should read (a recovery, a merge), in a box until a
+// key is pressed.
+void ListNotice(Program& p, const std::string& text);
 // Loads ListNames(ListKind) from CurrentDir and holds it locked; FailFlag when it was locked.
 void LoadList(Program& p);
 // The reload box, then a quiet load.

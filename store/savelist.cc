@@ -38,7 +38,8 @@ void SaveList(Program& p) {
     clear_private();
   } else {
     // The lock stays held until the new contents are on disk and the journal gone.
-    s.LoadedBytes = s.Held->Save(s.LoadedBytes, contents);
+    s.LoadedBytes = s.Held->Save(s.LoadedBytes, contents, p.cfg.MultiLine);
+    if (s.Held->merged()) ListNotice(p, "List was changed by another program: merged");
   }
   CloseAllFiles(p);
   s.ListModified = false;

@@ -87,15 +87,87 @@ TEST(SaveList, LinesAppendedByAnotherProgramAreKept) {
   EXPECT_EQ(f.Read(kList), "LATE.ZIP     [00] late\r\n");
 }
 
-TEST(SaveList, OtherChangesOnDiskAreKeptInABackup) {
+// Another program changes the list the moment the save looks at it, while the operator's edit
+// waits to be saved: by renaming a new list over it, or by rewriting it in place (neither takes
+// a lock).
+class ChangedBeforeSave : public FaultySys {
+ public:
+  ChangedBeforeSave(Fixture& f, std::string theirs, bool rename)
+      : FaultySys(f.faults()), f_(f), theirs_(std::move(theirs)), rename_(rename) {}
+  int Stat(const std::string& path, struct stat* st) override {
+    if (!done_ && path == f_.Host(kList) && f_.program().store.ListModified) {
+      done_ = true;
+      std::string target = rename_ ? path + ".new" : path;
+      std::ofstream(target, std::ios::binary | std::ios::trunc) << theirs_;
+      if (rename_) std::rename(target.c_str(), path.c_str());
+    }
+    return FaultySys::Stat(path, st);
+  }
+  bool done() const { return done_; }
+
+ private:
+  Fixture& f_;
+  std::string theirs_;
+  bool rename_;
+  bool done_ = false;
+};
+
+TEST(SaveList, AListChangedByAnotherProgramIsMergedAndTheOperatorTold) {
+  const std::vector<std::string> files = {"F1.ZIP       [00] one", "F2.ZIP       [00] two",
+                                          "F3.ZIP       [00] three"};
+  // Their upload goes in after F2.ZIP, as a list kept in order gets it.
+  const std::string upload = "F4.ZIP       [00] uploaded meanwhile";
+  for (bool rename : {true, false}) {
+    SCOPED_TRACE(rename ? "renamed over" : "rewritten in place");
+    Fixture f;
+    f.Config({kArea});
+    for (int i = 1; i <= 4; ++i) f.Write("C:\\FILES\\F" + std::to_string(i) + ".ZIP", "x");
+    f.List(kList, files);
+    ChangedBeforeSave other(
+        f, files[0] + "\r\n" + files[1] + "\r\n" + upload + "\r\n" + files[2] + "\r\n", rename);
+    f.UseSys(&other);
+    // The operator deletes the description of F1.ZIP and leaves the browser.
+    ASSERT_TRUE(f.Show("Enter A-D Y Esc")) << f.Dump();
+    f.UseSys(nullptr);
+    ASSERT_TRUE(other.done());
+    EXPECT_EQ(f.Read(kList), files[1] + "\r\n" + upload + "\r\n" + files[2] + "\r\n");
+    EXPECT_NE(f.Dump().find("List was changed by another program: merged"), std::string::npos)
+        << f.Dump();
+    EXPECT_FALSE(f.Exists("C:\\FILES\\FILES.BAK"));
+  }
+}
+
+// An open that finds an interrupted save puts it back, keeps what was appended since, and says
+// so in one line.
+TEST(SaveList, AnOpenThatPutsBackASaveSaysWhatItKept) {
   Fixture f;
-  f.List(kList, {"A.ZIP        one"});
-  Program& p = Loaded(f);
-  f.List(kList, {"Z.ZIP        rewritten by someone"});
-  p.store.At(1).Line = "A.ZIP        mine";
-  SaveList(p);
-  EXPECT_EQ(f.Read(kList), "A.ZIP        mine\r\n");
-  EXPECT_EQ(f.Read("C:\\FILES\\FILES.BAK"), "Z.ZIP        rewritten by someone\r\n");
+  f.Config({kArea});
+  f.Write("C:\\FILES\\F1.ZIP", "x");
+  const std::string old_list = "F1.ZIP       [00] one\r\n";
+  f.Write(kList, old_list);
+  {
+    // A save that dies once its journal is complete.
+    pid_t pid = fork();
+    if (pid == 0) {
+      struct Die : RealSys {
+        int Fallocate(int, off_t, off_t) override { _exit(0); }
+      } die;
+      auto held = ListFile::Open(die, f.Host(kList), false);
+      held->Save(held->Read(), "F1.ZIP       [00] edited\r\n", false);
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string board = "F2.ZIP       [00] board\r\n";
+  std::ofstream(f.Host(kList), std::ios::binary | std::ios::app) << board;
+  ASSERT_TRUE(f.Show("Enter")) << f.Dump();
+  EXPECT_EQ(f.Read(kList), old_list + board);
+  std::string screen = f.Dump();
+  EXPECT_NE(screen.find("Recovered FILES.BBS: put back the list as before an"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("kept 25 bytes appended since"), std::string::npos) << screen;
 }
 
 TEST(SaveList, AFailureAtAnyStepLeavesTheOldOrTheNewList) {
