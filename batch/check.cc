@@ -46,7 +46,8 @@ int RunCheck(const BatchRun& r) {
         for (int k = u; k < u + spans[static_cast<size_t>(u - 1)]; ++k) s.At(k).Line = kDeletedLine;
         status = 1;
       }
-      if (!dry && s.Entries.size() != 0 && ListText(s) != s.LoadedBytes) SaveArea(s);
+      if (!dry && s.Entries.size() != 0 && ListText(s) != s.LoadedBytes)
+        SaveArea(s, ses->cfg.MultiLine);
     } catch (const DosError& e) {
       r.err << "sk100: " << area.Path << ": " << e.what() << "\n";
       status = 1;

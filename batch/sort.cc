@@ -56,7 +56,7 @@ int RunSort(const BatchRun& r) {
       }
       SortList(*ses, s, order);
       if (ListText(s) == s.LoadedBytes) continue;
-      SaveArea(s);
+      SaveArea(s, ses->cfg.MultiLine);
       r.out << "sorted " << list << "\n";
     } catch (const DosError& e) {
       r.err << "sk100: " << list << ": " << e.what() << "\n";

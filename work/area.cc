@@ -39,9 +39,14 @@ LoadOutcome LoadArea(Session& ses, ListStore& s, const std::string& dir, int kin
   return LoadOutcome::kOk;
 }
 
-void SaveArea(ListStore& s) {
-  s.LoadedBytes = s.Held->Save(s.LoadedBytes, ListText(s));
+bool SaveArea(ListStore& s, bool multiline) {
+  std::string ours = ListText(s);
+  s.Held->Save(s.LoadedBytes, ours, multiline);
+  // What we wrote is the base of the next save, not what is on disk now: lines another program
+  // added (appended, or merged in) are not in the entries, and must not count as removed by us.
+  s.LoadedBytes = std::move(ours);
   s.ListModified = false;
+  return s.Held->merged();
 }
 
 std::vector<int> MissingBlocks(const Session& ses, const ListStore& s) {

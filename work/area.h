@@ -18,7 +18,8 @@ LoadOutcome LoadArea(Session& ses, ListStore& s, const std::string& dir, int kin
                      int max_records = INT_MAX);
 
 // Writes the loaded list back (lines marked deleted left out) under its journal; the lock stays.
-void SaveArea(ListStore& s);
+// True when another program had changed the list and ours was merged with it.
+bool SaveArea(ListStore& s, bool multiline);
 
 // For each entry (1-based index - 1), whether its file is missing from the directory: the
 // entries of the blocks whose first line names a missing file, as Delete Descriptions takes them.

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
+#include "work/area.h"
 
 namespace sk {
 
@@ -124,7 +125,8 @@ bool RemoveBlock(ListFile& list, const std::vector<std::string>& block, bool las
   for (const std::string& line : block) length += line.size() + LineEndOf(text).size();
   std::string ours = text;
   ours.erase(*at, length);
-  list.Save(text, ours);
+  // A block of several lines was written by a list with continuation lines.
+  list.Save(text, ours, block.size() > 1);
   return true;
 }
 
@@ -269,7 +271,7 @@ MoveResult MoveEntries(Session& ses, ListStore& s, const std::string& source,
           target_names.insert(Upper(name));
         }
         for (int k = u; k < u + span; ++k) s.At(k).Line = kDeletedLine;
-        if (s.Held) s.LoadedBytes = s.Held->Save(s.LoadedBytes, ListText(s));
+        if (s.Held) SaveArea(s, ses.cfg.MultiLine);
         if (!record.source_list.empty()) DropRecord(sys, record);
         ++result.moved;
       } catch (const DosError& err) {
