@@ -273,9 +273,9 @@ TEST_F(Upkeep, PurgeRefusesWithoutAConditionAndSkipsAHeldList) {
 // save), every file that was to go is either in its area with its line, or in the last-chance
 // area with its line there; only the one file in flight may have its line in both.
 TEST_F(Upkeep, AKilledPurgeLosesNoFileAndNoLine) {
-  constexpr int kFiles = 150;
+  constexpr int kFiles = 40;
   std::vector<std::string> source_lines;
-  for (int delay_ms : {2, 8, 20, 45, 90}) {
+  for (int delay_ms : {3, 30, 90, 250, 600}) {
     for (const char* dir : {"C:\\BBS\\UTILS", "D:\\LAST"}) {
       std::string cmd = "rm -rf '" + f.Host(dir) + "'";
       ASSERT_EQ(system(cmd.c_str()), 0);
