@@ -1,11 +1,12 @@
 // sk100 dupes: files that share a name across areas, and with --content files with the same
 // contents. One line per file, a blank line between groups; changes nothing.
-#include "core/blocks.h"
 #include "core/dupes.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "batch/context.h"
+#include "core/blocks.h"
 #include "core/listentries.h"
 #include "core/text.h"
 #include "core/unlisted.h"
@@ -21,16 +22,27 @@ std::string IsoDate(uint16_t d) {
   return buf;
 }
 
+// The name a list line's 12-column field stands for, upper case: blanks before the dot are
+// padding ("ACTIONS .ASC"), the name ends at the first other blank.
+std::string FieldName(std::string_view line) {
+  std::string field = RTrim(line.substr(0, std::min<size_t>(12, line.size())));
+  size_t dot = field.find('.');
+  if (dot != std::string::npos) field = RTrim(field.substr(0, dot)) + field.substr(dot);
+  size_t blank = field.find(' ');
+  if (blank != std::string::npos) field.resize(blank);
+  return Upper(field);
+}
+
 // Each file of an area's directory (the lists themselves left out), with the first line of
 // its description where the main list names it.
 void AreaFiles(BatchContext& c, int number, const BatchContext::Area& a,
-               const std::vector<std::string>& lines,
-               const std::vector<std::optional<DosEntry>>& found, std::vector<AreaFile>& files) {
-  std::map<std::string, std::string> described;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (found[i] && IsEntryLine(lines[i])) {
-      described.emplace(found[i]->name, RTrim(lines[i].size() > 13 ? lines[i].substr(13) : ""));
-    }
+               const std::vector<std::string>& lines, std::vector<AreaFile>& files) {
+  // The directory is read once for every file's size and date; the lines are matched to its
+  // names by their name fields (the first line naming a file describes it).
+  std::unordered_map<std::string, std::string> described;
+  for (const std::string& line : lines) {
+    if (!IsEntryLine(line)) continue;
+    described.emplace(FieldName(line), RTrim(line.size() > 13 ? line.substr(13) : ""));
   }
   ListedNames lists(c.cfg().ListNames[1], c.cfg().ListNames[2]);
   for (DosEntry& e : c.dos().ListDir(a.dir)) {
@@ -74,9 +86,8 @@ int RunDupes(BatchContext& c, const std::vector<std::string>& args,
       try {
         BatchContext::Area a;
         std::vector<std::string> lines;
-        std::vector<std::optional<DosEntry>> found;
-        if (c.ReadArea(area, a, lines, &found)) {
-          AreaFiles(c, areas[k], a, lines, found, files);
+        if (c.ReadArea(area, a, lines, nullptr)) {
+          AreaFiles(c, areas[k], a, lines, files);
         } else {
           clean = false;
         }

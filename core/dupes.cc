@@ -66,6 +66,8 @@ std::string Sha256File(Sys& sys, const std::string& host_path) {
     }
     if (n == 0) break;
     EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<size_t>(n));
+    // A regular file that gives less than asked is at its end: no call to hear it again.
+    if (static_cast<size_t>(n) < buf.size()) break;
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
