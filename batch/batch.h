@@ -1,5 +1,5 @@
-// Commands for cron and scripts: `sk100 check` and `sk100 add-unlisted`. They start no
-// terminal: plain lines on standard output, reasons on standard error, an exit status.
+// Commands for cron and scripts: `sk100 check`, `add-unlisted`, `allfiles`, `dupes`, `purge`. They
+// start no terminal: plain lines on standard output, reasons on standard error, an exit status.
 #pragma once
 #include <map>
 #include <ostream>

@@ -18,7 +18,7 @@ int RunCheck(const BatchRun& r) {
       dry = true;
     } else {
       args.push_back(w);
-      areas_words.push_back(w);
+      if (w != "--json") areas_words.push_back(w);
     }
   }
   if (dry && !fix) return UnknownOption(r, "check", "--dry-run");

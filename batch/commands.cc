@@ -1,16 +1,32 @@
 #include "batch/commands.h"
 
 #include "batch/batch.h"
+#include "batch/context.h"
 
 namespace sk {
+
+namespace {
+
+using UpkeepRun = int (*)(BatchContext&, const std::vector<std::string>&,
+                          const std::map<std::string, std::string>&, const std::string&);
+
+int Upkeep(const BatchRun& r, const char* name, UpkeepRun run) {
+  BatchContext c(r.sys, r.out, r.err);
+  std::vector<std::string> args = {name};
+  args.insert(args.end(), r.words.begin(), r.words.end());
+  return run(c, args, r.vars, r.cwd);
+}
+
+}  // namespace
 
 const std::vector<BatchCommand>& BatchCommands() {
   // A new command is a line here and a file of its own in batch/.
   static const std::vector<BatchCommand> table = {
-      {"check", "check [--fix [--dry-run]] [AREA...]",
+      {"check", "check [--json] [--fix [--dry-run]] [AREA...]",
        "report per area its entries and the files missing or unlisted\n"
        "(exit 1 when something is missing, unlisted or locked); --fix then\n"
-       "removes the lines of the missing files, --dry-run only says which",
+       "removes the lines of the missing files, --dry-run only says which;\n"
+       "--json: one JSON object per line",
        RunCheck},
       {"add-unlisted", "add-unlisted [AREA...]",
        "append a line for every unlisted file and print it", RunAddUnlisted},
@@ -20,6 +36,17 @@ const std::vector<BatchCommand>& BatchCommands() {
        "move files with their lines (FILE: a DOS path, or a name in the\n"
        "current directory's area)",
        RunMove},
+      {"allfiles", "allfiles [AREA...] [--new DAYS] [--output FILE] [--utf8]",
+       "write the list of all (or --new) files for callers",
+       [](const BatchRun& r) { return Upkeep(r, "allfiles", RunAllFiles); }},
+      {"dupes", "dupes [AREA...] [--content] [--min-size BYTES] [--json]",
+       "report files sharing a name (or --content) across areas",
+       [](const BatchRun& r) { return Upkeep(r, "dupes", RunDupes); }},
+      {"purge",
+       "purge [AREA...] --older-than DAYS | --keep NEWEST | --downloads-below N ...\n"
+       "                   [--to AREA] [--dry-run] [--json]",
+       "delete (or move --to) the files matching every condition",
+       [](const BatchRun& r) { return Upkeep(r, "purge", RunPurge); }},
   };
   return table;
 }

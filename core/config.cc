@@ -67,6 +67,8 @@ bool ApplyLine(ConfigReader& rd, const std::string& raw) {
   std::string value = ValueOf(u);
   if (Has(u, "ORPHANCOMMENT:")) {
     c.OrphanComment = Trim(ValueOf(raw));
+  } else if (Has(u, "BOARDNAME:")) {
+    c.BoardName = Trim(ValueOf(raw));
   } else if (Has(u, "USEDIZ:")) {
     c.UseDiz = FirstChar(value, 'Y') != 'N';
   } else if (Has(u, "TRACKDRIVE:")) {
@@ -200,6 +202,7 @@ void ApplyConfigText(ConfigReader& r, const std::string& bytes) {
   for (auto& k : c.FKeyCommands) k.Title.clear(), k.Command.clear();
   Settings defaults;
   c.TrackDrive = r.start_drive;
+  c.BoardName.clear();
   c.ListNames = defaults.ListNames;
   c.InsertMode = false;
   c.PrivateMode = 0;

@@ -32,6 +32,7 @@ struct Settings {
   std::array<KeyCommand, 13> AltKeyCommands{};
 
   std::string OrphanComment;
+  std::string BoardName;   // heads the all-files list; case as written
   bool UseDiz = true;      // new files' descriptions from the FILE_ID.DIZ of their archives
   std::string TrackDrive;  // "C:"
   std::string F1Dir;

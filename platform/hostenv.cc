@@ -25,4 +25,8 @@ std::map<std::string, std::string> HostVars() {
   return vars;
 }
 
+bool StderrIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
 }  // namespace sk

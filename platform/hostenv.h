@@ -9,5 +9,7 @@ namespace sk {
 std::string HostWorkingDir();
 // The environment variables the program reads, by name, when set.
 std::map<std::string, std::string> HostVars();
+// True when the process's standard error is a terminal.
+bool StderrIsTerminal();
 
 }  // namespace sk

@@ -4,7 +4,7 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for pkg in g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev \
-           libbenchmark-dev libarchive-dev libarchive-tools tmux unzip groff-base dpkg-dev \
+           libbenchmark-dev libarchive-dev libssl-dev libarchive-tools tmux unzip groff-base dpkg-dev \
            file strace; do
   have_pkg "$pkg" || need+=("$pkg")
 done

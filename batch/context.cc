@@ -1,0 +1,199 @@
+#include "batch/context.h"
+
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "core/config.h"
+#include "core/text.h"
+#include "core/textlines.h"
+#include "platform/errors.h"
+#include "platform/hostenv.h"
+
+namespace sk {
+
+bool BatchContext::Start(const std::map<std::string, std::string>& vars, const std::string& cwd) {
+  auto var = [&](const char* name) -> const char* {
+    auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+  };
+  std::string error;
+  auto drives = ParseDriveMap(var("SKDRIVES"), &error);
+  if (!drives) return Fail(error);
+  dos_ = Dos::Create(sys_, *drives, cwd, &error);
+  if (!dos_) return Fail(error);
+  std::string start_drive = std::string(1, dos_->CurrentDrive()) + ":";
+  std::string start_dir = dos_->CurrentDir(dos_->CurrentDrive());
+  std::string path = JoinPath(start_dir, cfg_.ConfigName);
+  std::string bytes;
+  if (!Read(path, bytes)) {
+    const char* skcnf = var("SKCNF");
+    std::string dir = Trim(skcnf ? skcnf : "");
+    if (dir.empty() || !Read(dos_->FullPath(JoinPath(dir, cfg_.ConfigName)), bytes)) {
+      return Fail(cfg_.ConfigName + " not found in " + start_dir +
+                  (dir.empty() ? std::string(" (SKCNF is not set)") : " nor in " + dir));
+    }
+  }
+  ConfigReader r{cfg_, start_drive};
+  r.dir_exists = [&](const std::string& d) {
+    return dos_->IsDir(d.size() < 4 ? d.substr(0, 1) + ":\\" : d);
+  };
+  ApplyConfigText(r, bytes);
+  if (r.too_many) {
+    err_ << "sk100: more than " << kMaxAreas << " areas in " << cfg_.ConfigName
+         << ": only the first " << kMaxAreas << " are used\n";
+  }
+  return true;
+}
+
+bool BatchContext::Select(const std::vector<std::string>& words, std::vector<int>& areas) {
+  if (words.empty()) {
+    for (int i = 1; i <= cfg_.AreaCount; ++i) areas.push_back(i);
+    return true;
+  }
+  for (const std::string& w : words) {
+    std::string u = Upper(Trim(w));
+    while (u.size() > 3 && u.back() == '\\') u.pop_back();
+    bool found = false;
+    for (int i = 1; i <= cfg_.AreaCount; ++i) {
+      const AreaRecord& a = cfg_.Areas[static_cast<size_t>(i)];
+      if (Upper(a.Name) == u || Upper(a.Path) == u) {
+        areas.push_back(i);
+        found = true;
+      }
+    }
+    if (!found) return Fail("no area named " + w + " in " + cfg_.ConfigName);
+  }
+  return true;
+}
+
+void BatchContext::Say(std::string_view text, const JsonLine& json) {
+  if (json_) {
+    *report_ << json.Text();
+  } else {
+    // A list's bytes and files' names are anybody's: control bytes are shown, never sent.
+    *report_ << Escaped(text) << "\n";
+  }
+}
+
+bool BatchContext::Fail(const std::string& why) {
+  err_ << "sk100: " << Escaped(why) << "\n";
+  return false;
+}
+
+bool BatchContext::Read(const std::string& path, std::string& bytes) {
+  try {
+    bytes = dos_->ReadFile(path);
+    return true;
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
+bool BatchContext::Open(const AreaRecord& area, bool create, Area& a) {
+  a.dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
+  a.list = JoinPath(a.dir, cfg_.ListNames[1]);
+  if (!dos_->IsDir(a.dir)) {
+    Say(a.dir + "  directory not found",
+        JsonLine().Str("type", "directory not found").Str("path", a.dir));
+    return false;
+  }
+  try {
+    a.host_dir = dos_->HostPath(a.dir);
+    std::string host = dos_->HostPath(a.list);
+    struct stat st;
+    a.made = create && sys_.Lstat(host, &st) != 0;
+    a.held = ListFile::Open(sys_, host, create);
+    if (a.held->recovered().put_back)
+      err_ << "sk100: " << Escaped(a.held->recovered().Line(a.list)) << "\n";
+  } catch (const DosError& e) {
+    if ((e.code == 53 || e.code == 76) && !create) return true;
+    if (e.code == 70) {
+      Say("locked " + a.list, JsonLine().Str("type", "locked").Str("path", a.list));
+      return false;
+    }
+    return Fail(a.list + ": " + e.what());
+  }
+  return true;
+}
+
+bool BatchContext::ReadArea(const AreaRecord& area, Area& a, std::vector<std::string>& lines,
+                            std::vector<std::optional<DosEntry>>* found) {
+  if (!Open(area, false, a)) return false;
+  if (a.held) {
+    a.bytes = a.held->Read();
+    a.held.reset();
+  }
+  lines = SplitLines(a.bytes);
+  if (found) {
+    std::vector<std::string_view> fields;
+    fields.reserve(lines.size());
+    for (const std::string& l : lines) fields.push_back(std::string_view(l).substr(0, 12));
+    *found = dos_->LookupNames(a.dir, fields);
+  }
+  return true;
+}
+
+AreaProgress::AreaProgress(std::ostream& err, std::string_view command, size_t total)
+    : command_(command), total_(total), start_(std::chrono::steady_clock::now()) {
+  // Only the program's own standard error, and only a terminal: a log or a test never sees it.
+  if (&err == &std::cerr && StderrIsTerminal()) err_ = &err;
+}
+
+AreaProgress::~AreaProgress() {
+  if (shown_) *err_ << "\r\033[K" << std::flush;
+}
+
+void AreaProgress::Done(size_t done) {
+  if (!err_) return;
+  if (!shown_ && std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(300)) return;
+  shown_ = true;
+  *err_ << "\rsk100 " << command_ << ": " << done << " of " << total_ << " areas" << std::flush;
+}
+
+bool ParseOptions(BatchContext& c, const std::vector<std::string>& args,
+                  const std::vector<std::string>& with_value, const std::vector<std::string>& flags,
+                  Options& o) {
+  auto in = [](const std::vector<std::string>& v, const std::string& s) {
+    for (const std::string& x : v) {
+      if (x == s) return true;
+    }
+    return false;
+  };
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& w = args[i];
+    if (w.empty() || w[0] != '-') {
+      o.words.push_back(w);
+    } else if (in(with_value, w)) {
+      if (i + 1 == args.size()) {
+        c.err() << "sk100: " << args[0] << ": option '" << w
+                << "' needs a value\nTry 'sk100 --help' for more information.\n";
+        return false;
+      }
+      o.values[w] = args[++i];
+    } else if (in(flags, w)) {
+      o.values[w] = "";
+    } else {
+      c.err() << "sk100: " << args[0] << ": unknown option '" << w
+              << "'\nTry 'sk100 --help' for more information.\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NumberOption(BatchContext& c, const std::string& command, const std::string& name,
+                  const std::string& value, int64_t min, int64_t& n) {
+  bool ok = !value.empty() && value.size() <= 15;
+  for (char ch : value) ok = ok && ch >= '0' && ch <= '9';
+  if (ok) n = std::stoll(value);
+  if (!ok || n < min) {
+    c.err() << "sk100: " << command << ": " << name << " takes a whole number"
+            << (min > 0 ? " of at least " + std::to_string(min) : std::string()) << ", not '"
+            << value << "'\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sk

@@ -1,0 +1,141 @@
+// sk100 dupes: files that share a name across areas, and with --content files with the same
+// contents. One line per file, a blank line between groups; changes nothing.
+#include "core/dupes.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "batch/context.h"
+#include "core/blocks.h"
+#include "core/listentries.h"
+#include "core/text.h"
+#include "core/unlisted.h"
+#include "platform/errors.h"
+
+namespace sk {
+
+namespace {
+
+std::string IsoDate(uint16_t d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", (d >> 9) + 1980, (d >> 5) & 15, d & 31);
+  return buf;
+}
+
+// The name a list line's 12-column field stands for, upper case: blanks before the dot are
+// padding ("ACTIONS .ASC"), the name ends at the first other blank.
+std::string FieldName(std::string_view line) {
+  std::string field = RTrim(line.substr(0, std::min<size_t>(12, line.size())));
+  size_t dot = field.find('.');
+  if (dot != std::string::npos) field = RTrim(field.substr(0, dot)) + field.substr(dot);
+  size_t blank = field.find(' ');
+  if (blank != std::string::npos) field.resize(blank);
+  return Upper(field);
+}
+
+// Each file of an area's directory (the lists themselves left out), with the first line of
+// its description where the main list names it.
+void AreaFiles(BatchContext& c, int number, const BatchContext::Area& a,
+               const std::vector<std::string>& lines, std::vector<AreaFile>& files) {
+  // The directory is read once for every file's size and date; the lines are matched to its
+  // names by their name fields (the first line naming a file describes it).
+  std::unordered_map<std::string, std::string> described;
+  for (const std::string& line : lines) {
+    if (!IsEntryLine(line)) continue;
+    described.emplace(FieldName(line), RTrim(line.size() > 13 ? line.substr(13) : ""));
+  }
+  ListedNames lists(c.cfg().ListNames[1], c.cfg().ListNames[2]);
+  for (DosEntry& e : c.dos().ListDir(a.dir)) {
+    // Nothing is added to `lists`: it names only the list files (FILES.BBS, FILES.BAK...).
+    if (lists.Listed(e.name)) continue;
+    AreaFile f;
+    f.area = number;
+    f.path = JoinPath(a.dir, e.name);
+    f.host = a.host_dir + "/" + e.host_name;
+    f.size = e.size;
+    f.date = e.date;
+    auto it = described.find(e.name);
+    if (it != described.end()) f.description = it->second;
+    f.name = std::move(e.name);
+    files.push_back(std::move(f));
+  }
+}
+
+}  // namespace
+
+int RunDupes(BatchContext& c, const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& vars, const std::string& cwd) {
+  Options o;
+  if (!ParseOptions(c, args, {"--min-size"}, {"--content", "--json"}, o)) return 2;
+  int64_t min_size = 0;
+  if (o.Has("--min-size") &&
+      !NumberOption(c, args[0], "--min-size", o.values["--min-size"], 0, min_size))
+    return 2;
+  c.SetJson(o.Has("--json"));
+  if (!c.Start(vars, cwd)) return 2;
+  std::vector<int> areas;
+  if (!c.Select(o.words, areas)) return 2;
+  std::sort(areas.begin(), areas.end());
+  areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+  bool clean = true;
+  std::vector<AreaFile> files;
+  {
+    AreaProgress progress(c.err(), args[0], areas.size());
+    for (size_t k = 0; k < areas.size(); ++k) {
+      const AreaRecord& area = c.cfg().Areas[static_cast<size_t>(areas[k])];
+      try {
+        BatchContext::Area a;
+        std::vector<std::string> lines;
+        if (c.ReadArea(area, a, lines, nullptr)) {
+          AreaFiles(c, areas[k], a, lines, files);
+        } else {
+          clean = false;
+        }
+      } catch (const DosError& e) {
+        c.err() << "sk100: " << area.Path << ": " << e.what() << "\n";
+        clean = false;
+      }
+      progress.Done(k + 1);
+    }
+  }
+  std::vector<DupeGroup> groups = NameDupes(files, min_size);
+  if (o.Has("--content")) {
+    std::vector<DupeGroup> same = ContentDupes(files, min_size, [&](const AreaFile& f) {
+      try {
+        return std::optional<std::string>(Sha256File(c.sys(), f.host));
+      } catch (const DosError& e) {
+        c.err() << "sk100: " << f.path << ": " << e.what() << "\n";
+        clean = false;
+        return std::optional<std::string>();
+      }
+    });
+    for (DupeGroup& g : same) {
+      // Files already grouped by their name are not told again.
+      const bool told = std::any_of(groups.begin(), groups.end(), [&](const DupeGroup& n) {
+        return n.kind == DupeKind::kName && n.files == g.files;
+      });
+      if (!told) groups.push_back(std::move(g));
+    }
+  }
+  int number = 0;
+  for (const DupeGroup& g : groups) {
+    ++number;
+    if (number > 1 && !c.json()) c.out() << "\n";
+    for (size_t i : g.files) {
+      const AreaFile& f = files[i];
+      const std::string date = IsoDate(f.date);
+      c.Say(f.path + "  " + std::to_string(f.size) + "  " + date + "  " + f.description,
+            JsonLine()
+                .Int("group", number)
+                .Str("kind", g.kind == DupeKind::kName ? "name" : "content")
+                .Str("path", f.path)
+                .Int("size", f.size)
+                .Str("date", date)
+                .Str("description", f.description));
+    }
+  }
+  c.out().flush();
+  return groups.empty() && clean ? 0 : 1;
+}
+
+}  // namespace sk
