@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <memory>
 
 #include "control/sk100.h"
 #include "control/traps.h"
@@ -119,17 +120,20 @@ TEST(SaveList, AListChangedByAnotherProgramIsMergedAndTheOperatorTold) {
   const std::string upload = "F4.ZIP       [00] uploaded meanwhile";
   for (bool rename : {true, false}) {
     SCOPED_TRACE(rename ? "renamed over" : "rewritten in place");
+    // The program still holds the list through this file layer when the fixture goes: it
+    // must outlive the fixture.
+    std::unique_ptr<ChangedBeforeSave> other;
     Fixture f;
     f.Config({kArea});
     for (int i = 1; i <= 4; ++i) f.Write("C:\\FILES\\F" + std::to_string(i) + ".ZIP", "x");
     f.List(kList, files);
-    ChangedBeforeSave other(
+    other = std::make_unique<ChangedBeforeSave>(
         f, files[0] + "\r\n" + files[1] + "\r\n" + upload + "\r\n" + files[2] + "\r\n", rename);
-    f.UseSys(&other);
+    f.UseSys(other.get());
     // The operator deletes the description of F1.ZIP and leaves the browser.
     ASSERT_TRUE(f.Show("Enter A-D Y Esc")) << f.Dump();
     f.UseSys(nullptr);
-    ASSERT_TRUE(other.done());
+    ASSERT_TRUE(other->done());
     EXPECT_EQ(f.Read(kList), files[1] + "\r\n" + upload + "\r\n" + files[2] + "\r\n");
     EXPECT_NE(f.Dump().find("List was changed by another program: merged"), std::string::npos)
         << f.Dump();
