@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "control/config.h"
-#include "control/program.h"
 #include "ops/delete.h"
 #include "ops/mkdir.h"
 #include "ops/move.h"
@@ -15,10 +13,12 @@
 #include "outside/useroptions.h"
 #include "screen/areamenu.h"
 #include "screen/browser.h"
+#include "screen/config.h"
 #include "screen/descedit.h"
+#include "screen/doscalls.h"
+#include "screen/program.h"
+#include "screen/savelist.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/savelist.h"
 #include "tools/locate.h"
 #include "tools/print.h"
 #include "tools/sort.h"
@@ -70,53 +70,6 @@ void ClampWindow(Program& p) {
 void ClearReloadFlags(Program& p) {
   p.ReloadHeader = false;
   p.loc.LocateHit = false;
-}
-
-void CloseAllFiles(Program& p) {
-  if (p.store.Held) {
-    p.store.Held->Close();
-    p.store.Held.reset();
-  }
-}
-
-void DiscardList(Program& p) {
-  p.store.Entries.clear();
-  p.store.Entries.shrink_to_fit();
-  p.store.TotalBytes = 0;
-  p.store.MissingCount = 0;
-  UntagAll(p);
-  CloseAllFiles(p);
-}
-
-void ExitScreen(Program& p, int status) {
-  p.scr.Color(7, 0);
-  p.scr.Cls();
-  std::string blanks(54, ' ');
-  p.scr.Color(1, 1);
-  for (int r = 4; r <= 14; ++r) p.scr.At(r, 16, blanks);
-  p.scr.Color(2, 2);
-  for (int r = 5; r <= 15; ++r) p.scr.At(r, 14, blanks);
-  p.scr.Color(15, 4);
-  for (int r = 6; r <= 16; ++r) {
-    const char* line = " ║                                                  ║ ";
-    if (r == 6) line = " ╔══════════════════════════════════════════════════╗ ";
-    if (r == 7) line = " ║                Sorrelwick.BBS   v                ║ ";
-    if (r == 9 || r == 13) line = " ╟──────────────────────────────────────────────────╢ ";
-    if (r == 16) line = " ╚══════════════════════════════════════════════════╝ ";
-    p.scr.AtU(r, 12, line);
-  }
-  p.scr.At(7, 48, "1.00 ");
-  p.scr.Color(7, 0);
-  p.scr.Locate(18, 1);
-  p.scr.ShowCursor(true);
-  SelectDrive(p, p.StartDrive);
-  try {
-    p.dos.ChDir(p.StartDir);
-  } catch (const DosError&) {
-    // The start directory went away while we ran; the drive is restored at least.
-  }
-  p.con.Pause(p.scr, 0);  // show the closing screen before the terminal is handed back
-  throw ProgramEnd{status};
 }
 
 // --- area menu ---

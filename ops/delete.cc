@@ -1,10 +1,10 @@
 #include "ops/delete.h"
 
-#include "control/program.h"
 #include "ops/failpanel.h"
 #include "screen/browser.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/loadlist.h"
 
 namespace sk {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "control/config.h"
-#include "control/program.h"
 #include "core/listfile.h"
 #include "screen/areamenu.h"
+#include "screen/config.h"
+#include "screen/doscalls.h"
 #include "screen/getinput.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
 
 namespace sk {
 

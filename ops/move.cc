@@ -3,15 +3,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "control/program.h"
 #include "core/listfile.h"
 #include "ops/delete.h"
 #include "ops/failpanel.h"
 #include "screen/areamenu.h"
 #include "screen/browser.h"
+#include "screen/doscalls.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/loadlist.h"
 #include "work/move.h"
 
 namespace sk {

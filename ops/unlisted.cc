@@ -2,16 +2,15 @@
 
 #include <cstdio>
 
-#include "control/program.h"
-#include "control/sk100.h"
 #include "core/diz.h"
 #include "core/listfile.h"
 #include "screen/areamenu.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
 #include "screen/getinput.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
-#include "store/loadlist.h"
 #include "work/move.h"
 
 namespace sk {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <ctime>
 
-#include "control/program.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
-#include "store/loadlist.h"
 
 namespace sk {
 

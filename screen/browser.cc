@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "control/program.h"
-#include "control/sk100.h"
+#include "screen/doscalls.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
 
 namespace sk {
 

@@ -1,5 +1,5 @@
 // Writing the list back: what is written, what is kept, and that a failure never loses the list.
-#include "store/savelist.h"
+#include "screen/savelist.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,11 +10,10 @@
 #include <cerrno>
 #include <fstream>
 
-#include "control/sk100.h"
-#include "control/traps.h"
 #include "core/listfile.h"
 #include "screen/browser.h"
-#include "store/loadlist.h"
+#include "screen/loadlist.h"
+#include "screen/traps.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {

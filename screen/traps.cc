@@ -1,10 +1,9 @@
-#include "control/traps.h"
+#include "screen/traps.h"
 
-#include "control/program.h"
-#include "control/sk100.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/printer.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {

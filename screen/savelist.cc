@@ -1,9 +1,8 @@
-#include "store/savelist.h"
+#include "screen/savelist.h"
 
-#include "control/program.h"
-#include "control/sk100.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/loadlist.h"
 
 namespace sk {
 

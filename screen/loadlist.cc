@@ -1,14 +1,13 @@
-#include "store/loadlist.h"
+#include "screen/loadlist.h"
 
 #include <cstdio>
 
-#include "control/program.h"
-#include "control/sk100.h"
 #include "core/textlines.h"
 #include "screen/areamenu.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
 
 namespace sk {
 

@@ -1,14 +1,14 @@
-// The program object: owns every part's state; operations take it by reference.
+// The program object: the session and the screens' state; the procedures take it by reference.
 #pragma once
 #include <functional>
 #include <map>
 #include <string>
 
-#include "control/traps.h"
 #include "core/settings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/vscreen.h"
+#include "screen/traps.h"
 #include "work/liststore.h"
 #include "work/session.h"
 
@@ -107,5 +107,12 @@ struct Program : Session {
   std::string LastNewDirectory;        // offered again by the next create-directory prompt
   bool InBrowser = false;              // the file-list loop owns the loaded list
 };
+
+// Closes every file the program holds open (the loaded list among them).
+void CloseAllFiles(Program& p);
+// Forgets the loaded list and lets its file go.
+void DiscardList(Program& p);
+// Paints the closing screen, restores the start drive and directory and ends the program.
+[[noreturn]] void ExitScreen(Program& p, int status = 0);
 
 }  // namespace sk
