@@ -68,7 +68,7 @@ void ClampWindow(Program& p) {
 }
 
 void ClearReloadFlags(Program& p) {
-  p.ReloadHeader = false;
+  p.view.HeaderStale = false;
   p.loc.LocateHit = false;
 }
 
@@ -76,10 +76,13 @@ void ClearReloadFlags(Program& p) {
 
 namespace {
 
-// A command returns true when it entered the browser, so the menu is entered afresh.
+// What the menu does after a command: nothing more, enter itself afresh (the command ran the
+// browser), or take the key the command left in LastKey as if pressed.
+enum class MenuNext { kStay, kEntered, kReplay };
+
 struct MenuCommand {
   std::function<bool(Program&)> matches;
-  std::function<bool(Program&)> run;
+  std::function<MenuNext(Program&)> run;
 };
 
 bool KeyIs(const Program& p, const std::string& k) {
@@ -92,54 +95,53 @@ const std::vector<MenuCommand>& MenuTable() {
        [](Program& p) {
          p.Mono = !p.Mono;
          PaintMainScreen(p, 1);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, Ext(scan::kAltC)); },
        [](Program& p) {
          ShowMemory(p);
          PaintMainScreen(p, 2);
-         return false;
+         return MenuNext::kStay;
        }},
-      {[](Program& p) { return KeyIs(p, Chr(27)); }, [](Program& p) -> bool { ExitScreen(p); }},
+      {[](Program& p) { return KeyIs(p, Chr(27)); }, [](Program& p) -> MenuNext { ExitScreen(p); }},
       {[](Program& p) { return KeyIs(p, "D"); },
        [](Program& p) {
          DosShell(p);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "E"); },
        [](Program& p) {
          EditConfig(p);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "M"); },
        [](Program& p) {
          CreateAreaDirectory(p);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "O"); },
        [](Program& p) {
          SearchUnlisted(p);
-         p.ReplayKey = true;
-         return false;
+         return MenuNext::kReplay;
        }},
       {[](Program& p) { return KeyIs(p, "L") || p.loc.ContinueLocate; },
        [](Program& p) {
          LocateString(p);
          if (p.loc.LocateFound) p.LastKey = Chr(13);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "P") && p.cfg.Areas[p.menu.CurrentArea].HasPrivate; },
        [](Program& p) {
-         if (!OpenPrivateList(p)) return false;
+         if (!OpenPrivateList(p)) return MenuNext::kStay;
          FileListLoop(p);
-         return true;
+         return MenuNext::kEntered;
        }},
       {[](Program& p) { return KeyIs(p, Chr(9)) || p.LastKey.size() == 2; },
        [](Program& p) {
          MoveAreaCursor(p);
          RecomputeCurrentArea(p);
          p.LastKey.clear();
-         return false;
+         return MenuNext::kStay;
        }},
   };
   return table;
@@ -156,31 +158,33 @@ void EnterAreaMenu(Program& p) {
 
 void AreaMenuLoop(Program& p) {
   EnterAreaMenu(p);
+  bool replay = false;
   for (;;) {
     PaintMainScreen(p, 3);
     DrawAreaBar(p);
-    if (p.loc.ContinueLocate || p.ReplayKey) {
+    if (p.loc.ContinueLocate || replay) {
       if (!(p.LastKey.size() == 2 || p.LastKey == Chr(9))) p.LastKey = " ";
-      p.ReplayKey = false;
+      replay = false;
     } else {
       ReadKey(p, true, true);
     }
-    bool entered_list = false;
+    MenuNext next = MenuNext::kStay;
     for (const auto& cmd : MenuTable()) {
       if (cmd.matches(p)) {
-        entered_list = cmd.run(p);
+        next = cmd.run(p);
         break;
       }
     }
-    if (!entered_list && p.LastKey == Chr(13) && !p.ReplayKey) {
+    if (next == MenuNext::kStay && p.LastKey == Chr(13)) {
       if (OpenArea(p)) {
         FileListLoop(p);
-        entered_list = true;
+        next = MenuNext::kEntered;
       } else {
-        p.ReplayKey = true;
+        next = MenuNext::kReplay;
       }
     }
-    if (entered_list) EnterAreaMenu(p);
+    replay = next == MenuNext::kReplay;
+    if (next == MenuNext::kEntered) EnterAreaMenu(p);
   }
 }
 
@@ -196,26 +200,18 @@ struct ListCommand {
 };
 
 After ReloadOr(Program& p) {
-  return p.ReloadHeader ? After::kHeader : After::kPass;
+  return p.view.HeaderStale ? After::kHeader : After::kPass;
 }
 
-After OnTagged(Program& p, bool move, int delete_mode) {
+// With nothing tagged the command works on the current entry, tagged for it alone.
+After OnTagged(Program& p, bool move, bool files) {
+  bool single_tag = false;
   if (p.store.TaggedCount == 0) {
     if (p.store.RecordCount() == 0) return After::kPass;
-    p.SingleTag = true;
-    ToggleTag(p);
+    single_tag = true;
+    ToggleTag(p, false);
   }
-  if (move) {
-    p.MoveInProgress = -1;
-    MoveTagged(p);
-    if (p.MoveInProgress != -1) return After::kPass;
-    p.MoveInProgress = 0;
-  } else {
-    p.DeleteMode = delete_mode;
-    DeleteTagged(p);
-    if (p.DeleteMode == 0) return After::kPass;
-    p.DeleteMode = 0;
-  }
+  if (!(move ? MoveTagged(p, single_tag) : DeleteTagged(p, files, single_tag))) return After::kPass;
   RefreshFreeSpace(p);
   CompactList(p);
   DrawStatus(p);
@@ -250,11 +246,11 @@ const std::vector<ListCommand>& ListTable() {
          return After::kKeyBar;
        }},
       {[](const std::string& k) { return Is(k, "M"); },
-       [](Program& p) { return OnTagged(p, true, 0); }},
+       [](Program& p) { return OnTagged(p, true, false); }},
       {[](const std::string& k) { return Is(k, "D"); },
-       [](Program& p) { return OnTagged(p, false, -1); }},
+       [](Program& p) { return OnTagged(p, false, true); }},
       {[](const std::string& k) { return Is(k, Ext(scan::kAltD)); },
-       [](Program& p) { return OnTagged(p, false, -2); }},
+       [](Program& p) { return OnTagged(p, false, false); }},
       {[](const std::string& k) { return Is(k, " ") || Is(k, Chr(13)); },
        [](Program& p) {
          ToggleTag(p);

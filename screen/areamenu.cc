@@ -119,7 +119,7 @@ void PaintMainScreen(Program& p, int level) {
   std::string path = RTrim(Area(p, m.CurrentArea).Path);
   path = path.size() <= 24 ? Pad(path, 24) : ShortPath(path);
   SetColor(p, 11, 0, 7, 0);
-  if (p.MoveInProgress == -1) {
+  if (p.menu.PickingTarget) {
     p.scr.At(25, 43, "Target DIR is " + path);
   } else {
     p.scr.Locate(4, 52);

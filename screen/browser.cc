@@ -222,7 +222,7 @@ void MoveView(Program& p) {
   }
 }
 
-void ToggleTag(Program& p) {
+void ToggleTag(Program& p, bool advance) {
   auto& s = p.store;
   int e = p.view.Current();
   if (e < 1 || e > s.RecordCount()) return;
@@ -236,7 +236,7 @@ void ToggleTag(Program& p) {
     s.TaggedBytes += rec.Size;
     ++s.TaggedCount;
   }
-  if (!p.SingleTag) CursorDown(p);
+  if (advance) CursorDown(p);
   DrawStatus(p);
 }
 
@@ -258,7 +258,6 @@ void UntagAll(Program& p) {
   for (auto& e : p.store.Entries) e.Rec.Tagged = false;
   p.store.TaggedBytes = 0;
   p.store.TaggedCount = 0;
-  p.SingleTag = false;
 }
 
 }  // namespace sk

@@ -18,7 +18,7 @@ TrapScope::~TrapScope() {
 namespace {
 
 void LockedListMessage(Program& p) {
-  if (p.MoveInProgress == -1) {
+  if (p.menu.PickingTarget) {
     p.scr.Color(12, 0);
     p.scr.At(5, 2, "Locked Filelist or write protected floppy disk" + std::string(33, ' '));
   } else {

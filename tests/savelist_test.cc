@@ -321,7 +321,6 @@ TEST(CompactList, RemovesDeletedEntriesAndTheirCounts) {
     p.store.Entries.push_back(e);
   }
   for (int i : {2, 4, 7}) p.store.At(i).Line = kDeletedLine;
-  p.SingleTag = true;
   CompactList(p);
   ASSERT_EQ(p.store.RecordCount(), 7);
   std::vector<std::string> lines;
@@ -331,7 +330,6 @@ TEST(CompactList, RemovesDeletedEntriesAndTheirCounts) {
   EXPECT_EQ(p.store.TaggedCount, 3);
   EXPECT_EQ(p.store.TaggedBytes, 3000 - 600);
   EXPECT_TRUE(p.store.ListModified);
-  EXPECT_FALSE(p.SingleTag);
 }
 
 }  // namespace
