@@ -11,9 +11,8 @@
 #include <sstream>
 
 #include "bench/timing.h"
-#include "control/program.h"
-#include "control/sk100.h"
-#include "store/loadlist.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "tests/support/fixture.h"
 #include "tests/support/tmux_session.h"
 

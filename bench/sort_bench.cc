@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "work/liststore.h"
 #include "tools/sort.h"
+#include "work/liststore.h"
 
 namespace sk {
 namespace {

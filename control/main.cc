@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "batch/batch.h"
-#include "control/program.h"
 #include "control/sk100.h"
 #include "platform/dos.h"
 #include "platform/hostenv.h"
@@ -14,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/sys.h"
 #include "platform/terminal_console.h"
+#include "screen/program.h"
 
 namespace {
 

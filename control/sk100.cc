@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "control/config.h"
-#include "control/program.h"
 #include "ops/delete.h"
 #include "ops/mkdir.h"
 #include "ops/move.h"
@@ -15,10 +13,12 @@
 #include "outside/useroptions.h"
 #include "screen/areamenu.h"
 #include "screen/browser.h"
+#include "screen/config.h"
 #include "screen/descedit.h"
+#include "screen/doscalls.h"
+#include "screen/program.h"
+#include "screen/savelist.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/savelist.h"
 #include "tools/locate.h"
 #include "tools/print.h"
 #include "tools/sort.h"
@@ -68,65 +68,21 @@ void ClampWindow(Program& p) {
 }
 
 void ClearReloadFlags(Program& p) {
-  p.ReloadHeader = false;
+  p.view.HeaderStale = false;
   p.loc.LocateHit = false;
-}
-
-void CloseAllFiles(Program& p) {
-  if (p.store.Held) {
-    p.store.Held->Close();
-    p.store.Held.reset();
-  }
-}
-
-void DiscardList(Program& p) {
-  p.store.Entries.clear();
-  p.store.Entries.shrink_to_fit();
-  p.store.TotalBytes = 0;
-  p.store.MissingCount = 0;
-  UntagAll(p);
-  CloseAllFiles(p);
-}
-
-void ExitScreen(Program& p, int status) {
-  p.scr.Color(7, 0);
-  p.scr.Cls();
-  std::string blanks(54, ' ');
-  p.scr.Color(1, 1);
-  for (int r = 4; r <= 14; ++r) p.scr.At(r, 16, blanks);
-  p.scr.Color(2, 2);
-  for (int r = 5; r <= 15; ++r) p.scr.At(r, 14, blanks);
-  p.scr.Color(15, 4);
-  for (int r = 6; r <= 16; ++r) {
-    const char* line = " ║                                                  ║ ";
-    if (r == 6) line = " ╔══════════════════════════════════════════════════╗ ";
-    if (r == 7) line = " ║                Sorrelwick.BBS   v                ║ ";
-    if (r == 9 || r == 13) line = " ╟──────────────────────────────────────────────────╢ ";
-    if (r == 16) line = " ╚══════════════════════════════════════════════════╝ ";
-    p.scr.AtU(r, 12, line);
-  }
-  p.scr.At(7, 48, "1.00 ");
-  p.scr.Color(7, 0);
-  p.scr.Locate(18, 1);
-  p.scr.ShowCursor(true);
-  SelectDrive(p, p.StartDrive);
-  try {
-    p.dos.ChDir(p.StartDir);
-  } catch (const DosError&) {
-    // The start directory went away while we ran; the drive is restored at least.
-  }
-  p.con.Pause(p.scr, 0);  // show the closing screen before the terminal is handed back
-  throw ProgramEnd{status};
 }
 
 // --- area menu ---
 
 namespace {
 
-// A command returns true when it entered the browser, so the menu is entered afresh.
+// What the menu does after a command: nothing more, enter itself afresh (the command ran the
+// browser), or take the key the command left in LastKey as if pressed.
+enum class MenuNext { kStay, kEntered, kReplay };
+
 struct MenuCommand {
   std::function<bool(Program&)> matches;
-  std::function<bool(Program&)> run;
+  std::function<MenuNext(Program&)> run;
 };
 
 bool KeyIs(const Program& p, const std::string& k) {
@@ -139,54 +95,53 @@ const std::vector<MenuCommand>& MenuTable() {
        [](Program& p) {
          p.Mono = !p.Mono;
          PaintMainScreen(p, 1);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, Ext(scan::kAltC)); },
        [](Program& p) {
          ShowMemory(p);
          PaintMainScreen(p, 2);
-         return false;
+         return MenuNext::kStay;
        }},
-      {[](Program& p) { return KeyIs(p, Chr(27)); }, [](Program& p) -> bool { ExitScreen(p); }},
+      {[](Program& p) { return KeyIs(p, Chr(27)); }, [](Program& p) -> MenuNext { ExitScreen(p); }},
       {[](Program& p) { return KeyIs(p, "D"); },
        [](Program& p) {
          DosShell(p);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "E"); },
        [](Program& p) {
          EditConfig(p);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "M"); },
        [](Program& p) {
          CreateAreaDirectory(p);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "O"); },
        [](Program& p) {
          SearchUnlisted(p);
-         p.ReplayKey = true;
-         return false;
+         return MenuNext::kReplay;
        }},
       {[](Program& p) { return KeyIs(p, "L") || p.loc.ContinueLocate; },
        [](Program& p) {
          LocateString(p);
          if (p.loc.LocateFound) p.LastKey = Chr(13);
-         return false;
+         return MenuNext::kStay;
        }},
       {[](Program& p) { return KeyIs(p, "P") && p.cfg.Areas[p.menu.CurrentArea].HasPrivate; },
        [](Program& p) {
-         if (!OpenPrivateList(p)) return false;
+         if (!OpenPrivateList(p)) return MenuNext::kStay;
          FileListLoop(p);
-         return true;
+         return MenuNext::kEntered;
        }},
       {[](Program& p) { return KeyIs(p, Chr(9)) || p.LastKey.size() == 2; },
        [](Program& p) {
          MoveAreaCursor(p);
          RecomputeCurrentArea(p);
          p.LastKey.clear();
-         return false;
+         return MenuNext::kStay;
        }},
   };
   return table;
@@ -203,31 +158,33 @@ void EnterAreaMenu(Program& p) {
 
 void AreaMenuLoop(Program& p) {
   EnterAreaMenu(p);
+  bool replay = false;
   for (;;) {
     PaintMainScreen(p, 3);
     DrawAreaBar(p);
-    if (p.loc.ContinueLocate || p.ReplayKey) {
+    if (p.loc.ContinueLocate || replay) {
       if (!(p.LastKey.size() == 2 || p.LastKey == Chr(9))) p.LastKey = " ";
-      p.ReplayKey = false;
+      replay = false;
     } else {
       ReadKey(p, true, true);
     }
-    bool entered_list = false;
+    MenuNext next = MenuNext::kStay;
     for (const auto& cmd : MenuTable()) {
       if (cmd.matches(p)) {
-        entered_list = cmd.run(p);
+        next = cmd.run(p);
         break;
       }
     }
-    if (!entered_list && p.LastKey == Chr(13) && !p.ReplayKey) {
+    if (next == MenuNext::kStay && p.LastKey == Chr(13)) {
       if (OpenArea(p)) {
         FileListLoop(p);
-        entered_list = true;
+        next = MenuNext::kEntered;
       } else {
-        p.ReplayKey = true;
+        next = MenuNext::kReplay;
       }
     }
-    if (entered_list) EnterAreaMenu(p);
+    replay = next == MenuNext::kReplay;
+    if (next == MenuNext::kEntered) EnterAreaMenu(p);
   }
 }
 
@@ -243,26 +200,18 @@ struct ListCommand {
 };
 
 After ReloadOr(Program& p) {
-  return p.ReloadHeader ? After::kHeader : After::kPass;
+  return p.view.HeaderStale ? After::kHeader : After::kPass;
 }
 
-After OnTagged(Program& p, bool move, int delete_mode) {
+// With nothing tagged the command works on the current entry, tagged for it alone.
+After OnTagged(Program& p, bool move, bool files) {
+  bool single_tag = false;
   if (p.store.TaggedCount == 0) {
     if (p.store.RecordCount() == 0) return After::kPass;
-    p.SingleTag = true;
-    ToggleTag(p);
+    single_tag = true;
+    ToggleTag(p, false);
   }
-  if (move) {
-    p.MoveInProgress = -1;
-    MoveTagged(p);
-    if (p.MoveInProgress != -1) return After::kPass;
-    p.MoveInProgress = 0;
-  } else {
-    p.DeleteMode = delete_mode;
-    DeleteTagged(p);
-    if (p.DeleteMode == 0) return After::kPass;
-    p.DeleteMode = 0;
-  }
+  if (!(move ? MoveTagged(p, single_tag) : DeleteTagged(p, files, single_tag))) return After::kPass;
   RefreshFreeSpace(p);
   CompactList(p);
   DrawStatus(p);
@@ -297,11 +246,11 @@ const std::vector<ListCommand>& ListTable() {
          return After::kKeyBar;
        }},
       {[](const std::string& k) { return Is(k, "M"); },
-       [](Program& p) { return OnTagged(p, true, 0); }},
+       [](Program& p) { return OnTagged(p, true, false); }},
       {[](const std::string& k) { return Is(k, "D"); },
-       [](Program& p) { return OnTagged(p, false, -1); }},
+       [](Program& p) { return OnTagged(p, false, true); }},
       {[](const std::string& k) { return Is(k, Ext(scan::kAltD)); },
-       [](Program& p) { return OnTagged(p, false, -2); }},
+       [](Program& p) { return OnTagged(p, false, false); }},
       {[](const std::string& k) { return Is(k, " ") || Is(k, Chr(13)); },
        [](Program& p) {
          ToggleTag(p);

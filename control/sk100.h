@@ -12,11 +12,6 @@ void AreaMenuLoop(Program& p);
 void FileListLoop(Program& p);
 void ClampWindow(Program& p);
 void ClearReloadFlags(Program& p);
-void DiscardList(Program& p);
-// Closes every file the program holds open (the loaded list among them).
-void CloseAllFiles(Program& p);
-// Paints the closing screen, restores the start drive and directory and ends the program.
-[[noreturn]] void ExitScreen(Program& p, int status = 0);
 // Saves a modified (or emptied) list as leaving the browser would; used on SIGHUP and SIGTERM.
 void SaveOnStop(Program& p);
 

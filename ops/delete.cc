@@ -1,10 +1,11 @@
 #include "ops/delete.h"
 
-#include "control/program.h"
 #include "ops/failpanel.h"
 #include "screen/browser.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/loadlist.h"
+#include "work/delete.h"
 
 namespace sk {
 
@@ -66,27 +67,30 @@ void NotDeletedReport(Program& p, int count) {
   ReadKey(p, false, false);
 }
 
+// Shows each file as it goes, lists the ones that stay and polls Esc after every entry.
+class DeleteShown : public EntryProgress {
+ public:
+  explicit DeleteShown(Program& p) : p_(p) {}
+  void Entry(std::string_view field) override {
+    p_.scr.Color(0, 7);
+    p_.scr.At(12, 42, std::string(field));
+    ShowScreen(p_);
+  }
+  void Failed(const EntryFailure& f) override { ListNotDeleted(p_, ++count_, f.line); }
+  bool GoOn() override {
+    p_.LastKey = PollKey(p_);
+    return p_.LastKey != Chr(27);
+  }
+
+ private:
+  Program& p_;
+  int count_ = 0;
+};
+
 }  // namespace
 
-std::unordered_set<std::string> ReadOnlyNames(Program& p, std::string_view dir) {
-  std::unordered_set<std::string> names;
-  for (const DosEntry& e : p.dos.ListDir(dir)) {
-    if (e.attr & 0x01) names.insert(e.name);
-  }
-  return names;
-}
-
-std::string PlainFilePath(std::string_view dir, std::string_view name,
-                          const std::unordered_set<std::string>& read_only) {
-  if (!IsValid83(name)) throw DosError(64, std::string(name) + ": not a file name");
-  if (read_only.count(Upper(name))) throw DosError(70, std::string(name) + ": read-only");
-  return JoinPath(dir, name);
-}
-
-void DeleteTagged(Program& p) {
+bool DeleteTagged(Program& p, bool files, bool single_tag) {
   auto& s = p.store;
-  const bool files = p.DeleteMode == -1;
-  const int cursor_entry = p.view.Current();
   while (!PollKey(p).empty()) {
   }
   if (files) {
@@ -97,49 +101,17 @@ void DeleteTagged(Program& p) {
   p.scr.Color(7, 1);
   ReadKey(p, true, false);
   if (!IsYes(p.LastKey)) {
-    if (p.SingleTag) UntagAll(p);
-    p.DeleteMode = 0;
-    return;
+    if (single_tag) UntagAll(p);
+    return false;
   }
-  const std::string dir = RTrim(s.CurrentDir);
-  ProgressBox(p, files, dir);
+  ProgressBox(p, files, RTrim(s.CurrentDir));
   ShowScreen(p);
-  std::unordered_set<std::string> read_only;
-  if (files) read_only = ReadOnlyNames(p, dir);
-  int not_deleted = 0;
-  // A tagged entry takes its continuation lines with it, or keeps them when it stays.
-  const std::vector<int> spans = BlockSpans(s, p.cfg.MultiLine);
-  {
-    TrapScope soft(p, TrapKind::kSoft);
-    for (int u = 1; u <= s.RecordCount(); ++u) {
-      Entry& e = s.At(u);
-      if (e.Rec.Tagged) {
-        const int span = spans[static_cast<size_t>(u - 1)];
-        if (files && !e.Rec.IsComment() && !e.Rec.IsMissing()) {
-          std::string field = Pad(e.Line, 12);
-          p.scr.Color(0, 7);
-          p.scr.At(12, 42, field);
-          ShowScreen(p);
-          Step(p, [&] { p.dos.Delete(PlainFilePath(dir, ListedName(e.Line), read_only)); });
-        }
-        if (p.traps.FailFlag) {
-          ++not_deleted;
-          p.traps.FailFlag = false;
-          ListNotDeleted(p, not_deleted, e.Line);
-        } else {
-          for (int k = u; k < u + span; ++k) {
-            s.At(k).Line = kDeletedLine;
-            // Keeps the cursor on its entry once the marked entries are compacted away.
-            if (k < cursor_entry) CursorUp(p);
-          }
-        }
-        u += span - 1;
-      }
-      p.LastKey = PollKey(p);
-      if (p.LastKey == Chr(27)) break;
-    }
-  }
-  if (not_deleted > 0) NotDeletedReport(p, not_deleted);
+  DeleteShown shown(p);
+  const DeleteResult r = DeleteEntries(p, s, files, shown, p.view.Current());
+  // Keeps the cursor on its entry once the marked entries are compacted away.
+  for (int i = 0; i < r.removed_before; ++i) CursorUp(p);
+  if (!r.failed.empty()) NotDeletedReport(p, static_cast<int>(r.failed.size()));
+  return true;
 }
 
 }  // namespace sk

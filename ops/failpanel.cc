@@ -1,6 +1,6 @@
 #include "ops/failpanel.h"
 
-#include "control/program.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "control/config.h"
-#include "control/program.h"
 #include "core/listfile.h"
 #include "screen/areamenu.h"
+#include "screen/config.h"
+#include "screen/doscalls.h"
 #include "screen/getinput.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
 
 namespace sk {
 
@@ -69,15 +69,15 @@ void CreateAreaDirectory(Program& p) {
   p.scr.Fg(27);
   p.scr.At(25, 8, "Full");
   p.scr.Fg(11);
-  std::string text = p.LastNewDirectory;
+  std::string text = p.menu.LastNewDirectory;
   int cursor_col = 1, exit_code = 0;
   LineEdit(p, 25, 29, cursor_col, 50, 50, text, exit_code);
   if (exit_code == 2) return;
-  p.LastNewDirectory = text;
+  p.menu.LastNewDirectory = text;
   if (text.empty()) return;
   if (text.back() == '\\') {
     text.pop_back();
-    p.LastNewDirectory = text;
+    p.menu.LastNewDirectory = text;
   }
   {
     TrapScope soft(p, TrapKind::kSoft);

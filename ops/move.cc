@@ -3,15 +3,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "control/program.h"
 #include "core/listfile.h"
 #include "ops/delete.h"
 #include "ops/failpanel.h"
 #include "screen/areamenu.h"
 #include "screen/browser.h"
+#include "screen/doscalls.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/loadlist.h"
 #include "work/move.h"
 
 namespace sk {
@@ -167,27 +167,29 @@ class MoveShown : public EntryProgress {
 
 }  // namespace
 
-void CheckTargetRoom(Program& p, const std::string& target) {
-  if (TargetHasRoom(p, p.store, target)) return;
-  p.MoveInProgress = 0;
+bool CheckTargetRoom(Program& p, const std::string& target) {
+  if (TargetHasRoom(p, p.store, target)) return true;
+  p.menu.PickingTarget = false;
   ShadowBox(p, 10, 24, 14, 4,
             {" ╔══════════════════════════════╗ ", " ║ There is not  enough room on ║ ",
              " ║ the Target Drive to move the ║ ", " ║ selected file(s).            ║ ",
              " ╚══════════════════════════════╝ "});
   ReadKey(p, false, false);
+  return false;
 }
 
-void MoveTagged(Program& p) {
+bool MoveTagged(Program& p, bool single_tag) {
   auto& s = p.store;
+  p.menu.PickingTarget = true;
   while (!PollKey(p).empty()) {
   }
   Ask(p);
   p.scr.Color(7, 1);
   p.LastKey = p.con.Wait(p.scr);
   if (!IsYes(p.LastKey)) {
-    if (p.SingleTag) UntagAll(p);
-    p.MoveInProgress = 0;
-    return;
+    if (single_tag) UntagAll(p);
+    p.menu.PickingTarget = false;
+    return false;
   }
 
   const std::string source = RTrim(s.CurrentDir);
@@ -199,15 +201,16 @@ void MoveTagged(Program& p) {
   PaintMainScreen(p, 2);
   std::string target;
   std::unique_ptr<ListFile> list;
-  if (!PickTarget(p, source, target, list)) p.MoveInProgress = 0;
+  bool go = PickTarget(p, source, target, list);
   p.menu = saved;
+  p.menu.PickingTarget = go;
   CheckDir(p, source);
-  if (p.MoveInProgress == -1 && NeedsRoomCheck(p, source, target)) CheckTargetRoom(p, target);
-  if (p.MoveInProgress != -1) {
-    if (p.SingleTag) UntagAll(p);
+  if (go && NeedsRoomCheck(p, source, target)) go = CheckTargetRoom(p, target);
+  if (!go) {
+    if (single_tag) UntagAll(p);
     DrawHeader(p);
     DrawStatus(p);
-    return;
+    return false;
   }
 
   p.scr.Color(11, 0);
@@ -225,6 +228,8 @@ void MoveTagged(Program& p) {
   }
   list.reset();
   if (!result.failed.empty()) NotMovedReport(p, static_cast<int>(result.failed.size()));
+  p.menu.PickingTarget = false;
+  return true;
 }
 
 }  // namespace sk

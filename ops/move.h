@@ -10,11 +10,11 @@ namespace sk {
 struct Program;
 class ListFile;
 
-// The browser's M command; clears MoveInProgress when the move was declined, cancelled or
-// refused for lack of room.
-void MoveTagged(Program& p);
-// Clears MoveInProgress and shows the room notice when the tagged entries and their lines do not
-// fit where the target directory lies.
-void CheckTargetRoom(Program& p, const std::string& target);
+// The browser's M command; a single_tag was tagged for the command. False when the move was
+// declined, cancelled or refused for lack of room.
+bool MoveTagged(Program& p, bool single_tag);
+// False, after the room notice, when the tagged entries and their lines do not fit where the
+// target directory lies.
+bool CheckTargetRoom(Program& p, const std::string& target);
 
 }  // namespace sk

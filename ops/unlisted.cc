@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "control/program.h"
-#include "control/sk100.h"
 #include "core/diz.h"
 #include "core/listfile.h"
 #include "screen/areamenu.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
 #include "screen/getinput.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
-#include "store/loadlist.h"
 #include "work/move.h"
+#include "work/unlisted.h"
 
 namespace sk {
 
@@ -115,28 +115,6 @@ bool LoadNames(Program& p) {
   return true;
 }
 
-// The unlisted files of an area's host directory; none when it cannot be read.
-std::vector<UnlistedName> Unlisted(Program& p, const std::string& host_dir,
-                                   const ListedNames& listed, size_t limit) {
-  try {
-    return ScanUnlisted(p.dos.HostSys(), host_dir, listed, limit);
-  } catch (const DosError&) {
-    return {};
-  }
-}
-
-// Size and date of the files the box shows: the only ones whose metadata is looked at. A file
-// gone since the scan is left out.
-std::vector<DosEntry> ShownEntries(Program& p, const std::string& host_dir,
-                                   const std::vector<UnlistedName>& names) {
-  std::vector<DosEntry> shown;
-  for (const UnlistedName& u : names) {
-    if (auto e = HostEntry(p.dos.HostSys(), host_dir, u.host_name, false))
-      shown.push_back(std::move(*e));
-  }
-  return shown;
-}
-
 void SearchingSign(Program& p) {
   p.scr.Color(30, 5);
   p.scr.At(4, 52, "  Searching  Directory  ");
@@ -153,23 +131,6 @@ void BlankRow25(Program& p, int fg) {
 }
 
 }  // namespace
-
-ListedNames NamesOfList(const Program& p) {
-  ListedNames listed(p.cfg.ListNames[1], p.cfg.ListNames[2]);
-  for (const Entry& e : p.store.Entries) listed.Add(e.Line);
-  return listed;
-}
-
-void AddUnlistedLines(const Program& p, const std::string& host_dir, std::string_view name,
-                      std::string_view host_name, std::string& lines) {
-  std::vector<std::string> description;
-  if (p.AddDefaultDescription) {
-    description = NewFileDescription(p.dos.HostSys(), host_dir + "/" + std::string(host_name),
-                                     p.cfg.UseDiz, p.cfg.OrphanComment, p.cfg.RecordLen);
-  }
-  for (const std::string& line : UnlistedLines(name, description))
-    lines.append(line).push_back('\n');
-}
 
 void SearchUnlisted(Program& p) {
   auto& s = p.store;
@@ -197,10 +158,9 @@ void SearchUnlisted(Program& p) {
     p.scr.At(25, 1, std::string(80, ' '));
     p.scr.At(25, 3, "Searching " + dir + " for Unlisted Files... ");
     SearchingSign(p);
-    const ListedNames listed = NamesOfList(p);
+    const ListedNames listed = NamesOfList(p.cfg, s);
     DiscardList(p);
-    const std::vector<DosEntry> found =
-        ShownEntries(p, host_dir, Unlisted(p, host_dir, listed, kBoxEntries));
+    const std::vector<DosEntry> found = FindUnlisted(p, host_dir, listed, kBoxEntries);
     CompleteSign(p);
     if (found.empty()) {
       p.scr.Color(11, 0);
@@ -218,15 +178,16 @@ void SearchUnlisted(Program& p) {
       p.scr.At(25, 3,
                "   Include default description with filename(s)?     [ ]                      ");
       last = AskOne(p, 57, "N");
-      p.AddDefaultDescription = last.text == "Y" && !last.escaped;
+      const bool with_description = last.text == "Y" && !last.escaped;
       std::string lines;
-      for (const DosEntry& e : found) AddUnlistedLines(p, host_dir, e.name, e.host_name, lines);
+      for (const DosEntry& e : found)
+        AddUnlistedLines(p, host_dir, e.name, e.host_name, with_description, lines);
       if (!AppendToList(p, MainListPath(p), lines)) {
         last = Answer{};
       } else if (found.size() == kBoxEntries) {
         p.scr.At(25, 3, "There may be more Unlisted Files. [R]eScan, [A]ppend All, [E]xit: [ ]");
         last = AskOne(p, 70, "R");
-        if (last.text == "A" && !last.escaped) AppendAllUnlisted(p);
+        if (last.text == "A" && !last.escaped) AppendAllUnlisted(p, with_description);
       }
     }
     PaintMainScreen(p, 2);
@@ -236,31 +197,20 @@ void SearchUnlisted(Program& p) {
   CloseAllFiles(p);
 }
 
-void AppendAllUnlisted(Program& p) {
+void AppendAllUnlisted(Program& p, bool with_description) {
   auto& s = p.store;
   const std::string dir = RTrim(s.CurrentDir);
   BlankRow25(p, 14);
   p.scr.At(25, 3, " Searching " + dir + " for Unlisted Files... ");
   // Without the names of the list every file would look unlisted and be appended twice.
   if (!LoadNames(p)) return;
-  const ListedNames listed = NamesOfList(p);
+  const ListedNames listed = NamesOfList(p.cfg, s);
   SearchingSign(p);
   DiscardList(p);
-  std::string lines;
-  long long count = 0;
-  const std::string host_dir = p.dos.HostPath(dir);
   // Lines are made as the directory streams by: thousands of names need not be gathered first.
-  try {
-    ScanUnlisted(p.dos.HostSys(), host_dir, listed, [&](UnlistedName&& u) {
-      AddUnlistedLines(p, host_dir, u.name, u.host_name, lines);
-      ++count;
-      return true;
-    });
-  } catch (const DosError&) {
-    // A directory that cannot be read has nothing to append, as in the search before.
-    lines.clear();
-    count = 0;
-  }
+  const FoundLines found = AllUnlistedLines(p, p.dos.HostPath(dir), listed, with_description);
+  const long long count = found.count;
+  const std::string& lines = found.lines;
   if (count > 0 && !AppendToList(p, MainListPath(p), lines)) return;
   CompleteSign(p);
   p.scr.Color(11, 0);

@@ -2,16 +2,15 @@
 
 #include <vector>
 
-#include "control/config.h"
-#include "control/program.h"
-#include "control/sk100.h"
 #include "platform/process.h"
 #include "screen/areamenu.h"
 #include "screen/browser.h"
+#include "screen/config.h"
+#include "screen/doscalls.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
+#include "screen/savelist.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/loadlist.h"
-#include "store/savelist.h"
 
 namespace sk {
 

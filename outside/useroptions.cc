@@ -1,7 +1,7 @@
 #include "outside/useroptions.h"
 
-#include "control/program.h"
 #include "outside/shell.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <ctime>
 
-#include "control/program.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
-#include "store/loadlist.h"
 
 namespace sk {
 
@@ -119,7 +119,7 @@ void PaintMainScreen(Program& p, int level) {
   std::string path = RTrim(Area(p, m.CurrentArea).Path);
   path = path.size() <= 24 ? Pad(path, 24) : ShortPath(path);
   SetColor(p, 11, 0, 7, 0);
-  if (p.MoveInProgress == -1) {
+  if (p.menu.PickingTarget) {
     p.scr.At(25, 43, "Target DIR is " + path);
   } else {
     p.scr.Locate(4, 52);

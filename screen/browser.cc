@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "control/program.h"
-#include "control/sk100.h"
+#include "screen/doscalls.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
 
 namespace sk {
 
@@ -223,7 +222,7 @@ void MoveView(Program& p) {
   }
 }
 
-void ToggleTag(Program& p) {
+void ToggleTag(Program& p, bool advance) {
   auto& s = p.store;
   int e = p.view.Current();
   if (e < 1 || e > s.RecordCount()) return;
@@ -237,7 +236,7 @@ void ToggleTag(Program& p) {
     s.TaggedBytes += rec.Size;
     ++s.TaggedCount;
   }
-  if (!p.SingleTag) CursorDown(p);
+  if (advance) CursorDown(p);
   DrawStatus(p);
 }
 
@@ -259,7 +258,6 @@ void UntagAll(Program& p) {
   for (auto& e : p.store.Entries) e.Rec.Tagged = false;
   p.store.TaggedBytes = 0;
   p.store.TaggedCount = 0;
-  p.SingleTag = false;
 }
 
 }  // namespace sk

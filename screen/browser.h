@@ -13,7 +13,8 @@ void DrawRows(Program& p);
 void MoveView(Program& p);
 void CursorDown(Program& p);
 void CursorUp(Program& p);
-void ToggleTag(Program& p);
+// Tags or untags the current entry; `advance` moves the cursor on.
+void ToggleTag(Program& p, bool advance = true);
 // T tags file entries; Alt-T (in LastKey) tags every entry.
 void TagAll(Program& p);
 void UntagAll(Program& p);

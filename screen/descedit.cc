@@ -1,11 +1,11 @@
 #include "screen/descedit.h"
 
-#include "control/program.h"
 #include "platform/dos.h"
 #include "screen/browser.h"
 #include "screen/getinput.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/loadlist.h"
 
 namespace sk {
 

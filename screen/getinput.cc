@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "control/program.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {

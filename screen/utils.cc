@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "control/program.h"
+#include "screen/program.h"
 
 namespace sk {
 

@@ -23,6 +23,12 @@ case $mode in
       rm -rf "$build/screens/$d.masked"
       cp -r "$build/screens/$d" "$build/screens/$d.masked"
       find "$build/screens/$d.masked" -type f -exec sed -E -i 's/(Free +)[0-9]+( MB)/\1#\2/g; s/(Free +)[0-9]+( MB)/\1#\2/g' {} +
+      # How often an unchanged screen is caught while the program polls depends on the
+      # machine's load: a frame repeated back to back counts once.
+      for f in "$build/screens/$d.masked"/*; do
+        awk 'BEGIN { RS = "--- frame\n"; ORS = "" } $0 != prev { print "--- frame\n" $0 } { prev = $0 }' \
+          "$f" >"$f.once" && mv "$f.once" "$f"
+      done
     done
     if diff -r "$build/screens/base.masked" "$build/screens/new.masked" >"$build/screens/diff.txt"; then
       echo "screens unchanged ($(ls "$build/screens/new" | wc -l) tests)"

@@ -1,5 +1,5 @@
 // The configuration file's line rules, field splitting and the not-found screen.
-#include "control/config.h"
+#include "screen/config.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -65,9 +65,7 @@ TEST_F(Delete, AnyKeyButYesDeclinesAndDropsTheAutomaticTag) {
     f.List(kList, Files(2));
     ASSERT_TRUE(f.Show(std::string("Enter D ") + key)) << key;
     const auto& s = f.program().store;
-    EXPECT_EQ(f.program().DeleteMode, 0) << key;
     EXPECT_EQ(s.TaggedCount, 0) << key;
-    EXPECT_FALSE(f.program().SingleTag) << key;
     EXPECT_EQ(s.RecordCount(), 2) << key;
     EXPECT_TRUE(f.Exists("C:\\FILES\\F1.ZIP")) << key;
   }
@@ -231,7 +229,6 @@ TEST_F(Delete, TwentyFailuresListSeventeenAndSaySo) {
   ASSERT_TRUE(f.Show("Enter T D Y x"));
   EXPECT_EQ(f.program().store.RecordCount(), 20);
   EXPECT_EQ(f.program().store.TaggedCount, 20);
-  EXPECT_FALSE(f.program().SingleTag);
 }
 
 TEST_F(Delete, AFileGoneBehindTheProgramsBackIsReportedNotLost) {
@@ -244,9 +241,8 @@ TEST_F(Delete, AFileGoneBehindTheProgramsBackIsReportedNotLost) {
   EXPECT_EQ(f.Text(6, 63, 14), " F1.ZIP       ");
   f.faults().FailAt(1, ENOENT);
   ASSERT_TRUE(f.Show("Enter D Y x"));
-  // The automatic tag stays like one the operator set; only the flag goes.
+  // The automatic tag stays like one the operator set.
   EXPECT_EQ(f.program().store.TaggedCount, 1);
-  EXPECT_FALSE(f.program().SingleTag);
   EXPECT_EQ(f.program().store.RecordCount(), 2);
   EXPECT_EQ(f.program().store.TotalBytes, 200);
 }

@@ -1,5 +1,6 @@
-# The layers only look down: platform/ includes nothing above it, core/ only platform/ and
-# itself, work/ those and itself, batch/ those three. Run by CTest as cmake -DSOURCE_DIR=... -P layering_test.cmake
+# The layers only look down: platform/ -> core/ -> work/ -> batch/, and work/ -> screen/ (the
+# screen kit and the program object) -> the procedure folders (ops/, tools/, outside/, which do
+# not include each other) -> control/, which nothing includes. Run by CTest as cmake -DSOURCE_DIR=... -P layering_test.cmake
 cmake_minimum_required(VERSION 3.20)
 set(errors "")
 function(check_layer dir allowed)
@@ -28,6 +29,11 @@ check_layer(platform "platform")
 check_layer(core "platform;core")
 check_layer(work "platform;core;work")
 check_layer(batch "platform;core;work;batch")
+check_layer(screen "platform;core;work;screen")
+check_layer(ops "platform;core;work;screen;ops")
+check_layer(tools "platform;core;work;screen;tools")
+check_layer(outside "platform;core;work;screen;outside")
+check_layer(control "platform;core;work;batch;screen;ops;tools;outside;control")
 if(errors)
   message(FATAL_ERROR "A layer includes one above it:${errors}")
 endif()

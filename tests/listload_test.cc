@@ -10,11 +10,10 @@
 
 #include <algorithm>
 
-#include "control/sk100.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
-#include "store/loadlist.h"
-#include "store/savelist.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
+#include "screen/loadlist.h"
+#include "screen/savelist.h"
 #include "tests/support/fixture.h"
 #include "tests/support/lock_holder.h"
 

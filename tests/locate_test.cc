@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "control/config.h"
 #include "screen/areamenu.h"
+#include "screen/config.h"
 #include "screen/utils.h"
 #include "tests/support/fixture.h"
 

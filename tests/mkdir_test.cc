@@ -31,7 +31,7 @@ TEST_F(MkDir, EscOrAnEmptyPathDoesNothing) {
     ASSERT_TRUE(f.Show(keys)) << keys;
     EXPECT_FALSE(f.Exists("C:\\NEW")) << keys;
     EXPECT_EQ(f.Read(kConfig), "C:\\FILES\r\n") << keys;
-    EXPECT_EQ(f.program().LastNewDirectory, "") << keys;
+    EXPECT_EQ(f.program().menu.LastNewDirectory, "") << keys;
   }
 }
 
@@ -53,7 +53,7 @@ TEST_F(MkDir, CreatesAppendsAndReloads) {
   EXPECT_EQ(p.menu.CurrentArea, 1);
   EXPECT_EQ(p.menu.MenuRow, 7);
   EXPECT_EQ(f.Text(9, 4, 8), "NEW     ");
-  EXPECT_EQ(p.LastNewDirectory, "C:\\bbs\\New");
+  EXPECT_EQ(p.menu.LastNewDirectory, "C:\\bbs\\New");
 }
 
 TEST_F(MkDir, TheNextPromptOffersTheLastPath) {
@@ -65,7 +65,7 @@ TEST_F(MkDir, TheNextPromptOffersTheLastPath) {
   EXPECT_EQ(f.Text(25, 1, 80), unable + std::string(80 - unable.size(), ' '));
   EXPECT_EQ(f.Color(25, 2), std::make_pair(12, 0));
   EXPECT_FALSE(f.screen().cursor_visible());
-  EXPECT_EQ(f.program().LastNewDirectory, "C:\\TWO");
+  EXPECT_EQ(f.program().menu.LastNewDirectory, "C:\\TWO");
 }
 
 TEST_F(MkDir, DecliningTheConfigurationKeepsTheDirectoryOnly) {

@@ -100,7 +100,7 @@ TEST(OutsideZipView, DefaultViewerPausesAndRedrawsTheBrowser) {
   EXPECT_EQ(f.Text(5, 2, 14), " Comment first");
   EXPECT_EQ(f.Text(6, 2, 7), "FOO.ZIP");
   EXPECT_EQ(f.Text(25, 1, 8), " Un/TagA");
-  EXPECT_FALSE(f.program().ReloadHeader);
+  EXPECT_FALSE(f.program().view.HeaderStale);
 
   ASSERT_TRUE(ShowWith(f, runner, "Enter Down Z"));
   EXPECT_EQ(runner.calls.back().command, "unzip -v 'FOO.ZIP'");

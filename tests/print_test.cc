@@ -9,8 +9,8 @@
 
 #include "platform/faulty_sys.h"
 #include "platform/printer.h"
-#include "work/liststore.h"
 #include "tests/support/fixture.h"
+#include "work/liststore.h"
 
 namespace sk::test {
 namespace {

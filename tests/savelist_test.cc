@@ -1,5 +1,5 @@
 // Writing the list back: what is written, what is kept, and that a failure never loses the list.
-#include "store/savelist.h"
+#include "screen/savelist.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,11 +11,10 @@
 #include <fstream>
 #include <memory>
 
-#include "control/sk100.h"
-#include "control/traps.h"
 #include "core/listfile.h"
 #include "screen/browser.h"
-#include "store/loadlist.h"
+#include "screen/loadlist.h"
+#include "screen/traps.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -326,7 +325,6 @@ TEST(CompactList, RemovesDeletedEntriesAndTheirCounts) {
     p.store.Entries.push_back(e);
   }
   for (int i : {2, 4, 7}) p.store.At(i).Line = kDeletedLine;
-  p.SingleTag = true;
   CompactList(p);
   ASSERT_EQ(p.store.RecordCount(), 7);
   std::vector<std::string> lines;
@@ -336,7 +334,6 @@ TEST(CompactList, RemovesDeletedEntriesAndTheirCounts) {
   EXPECT_EQ(p.store.TaggedCount, 3);
   EXPECT_EQ(p.store.TaggedBytes, 3000 - 600);
   EXPECT_TRUE(p.store.ListModified);
-  EXPECT_FALSE(p.SingleTag);
 }
 
 }  // namespace

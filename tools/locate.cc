@@ -13,14 +13,14 @@
 #include <memory>
 #include <optional>
 
-#include "control/program.h"
 #include "core/textlines.h"
 #include "platform/host_io.h"
 #include "screen/areamenu.h"
+#include "screen/doscalls.h"
 #include "screen/getinput.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/loadlist.h"
 
 namespace sk {
 

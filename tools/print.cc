@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "control/program.h"
 #include "platform/printer.h"
 #include "screen/getinput.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/loadlist.h"
 
 namespace sk {
 

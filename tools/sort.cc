@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/program.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/program.h"
+#include "screen/program.h"
 #include "platform/faulty_sys.h"
 #include "platform/headless_console.h"
 #include "platform/sys.h"

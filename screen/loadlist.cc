@@ -1,14 +1,13 @@
-#include "store/loadlist.h"
+#include "screen/loadlist.h"
 
 #include <cstdio>
 
-#include "control/program.h"
-#include "control/sk100.h"
 #include "core/textlines.h"
 #include "screen/areamenu.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
 
 namespace sk {
 
@@ -22,9 +21,10 @@ bool IsFloppy(std::string_view dir) {
 // box says so already).
 class ReadingSign : public Progress {
  public:
-  ReadingSign(Program& p, const std::string& name) : p_(p), name_(name) {}
+  ReadingSign(Program& p, const std::string& name, bool quiet)
+      : p_(p), name_(name), quiet_(quiet) {}
   void Begin(std::string_view, std::string_view) override {
-    if (p_.ReloadHeader) return;
+    if (quiet_) return;
     p_.scr.Color(30, 5);
     p_.scr.At(4, 52, "  Reading: " + Pad(name_, 13));
     ShowScreen(p_);
@@ -33,6 +33,7 @@ class ReadingSign : public Progress {
  private:
   Program& p_;
   const std::string& name_;
+  bool quiet_;
 };
 
 void TooLarge(Program& p, int count) {
@@ -52,7 +53,7 @@ void TooLarge(Program& p, int count) {
 
 }  // namespace
 
-void LoadList(Program& p) {
+void LoadList(Program& p, bool quiet) {
   auto& s = p.store;
   if (CheckDir(p, s.CurrentDir)) SelectDrive(p, s.CurrentDir);
   DiscardList(p);
@@ -85,7 +86,7 @@ void LoadList(Program& p) {
       return p.dos.LookupNames(s.CurrentDir, fields);
     };
   }
-  ReadingSign sign(p, name);
+  ReadingSign sign(p, name, quiet);
   ListReading r =
       ReadListFile(*s.Held, s.LoadedBytes, lookup, p.cfg.MaxRecords, p.cfg.MultiLine, sign);
   if (r.over_limit) {
@@ -97,7 +98,7 @@ void LoadList(Program& p) {
   s.MissingCount += r.missing;
   s.LoadAborted = false;
   int n = s.RecordCount();
-  if (!p.ReloadHeader) {
+  if (!quiet) {
     p.scr.Color(14, 5);
     p.scr.At(4, 52, std::string(24, ' '));
     p.scr.At(4, 52, FmtInt(n, 4) + " Record" + (n == 1 ? "" : "s") + " Retrieved");
@@ -147,8 +148,8 @@ void ListActivityBox(Program& p, const char* word) {
 
 void ReloadList(Program& p) {
   ListActivityBox(p, "Reloading ");
-  p.ReloadHeader = true;
-  LoadList(p);
+  p.view.HeaderStale = true;
+  LoadList(p, true);
 }
 
 }  // namespace sk

@@ -15,7 +15,8 @@ struct Program;
 // key is pressed.
 void ListNotice(Program& p, const std::string& text);
 // Loads ListNames(ListKind) from CurrentDir and holds it locked; FailFlag when it was locked.
-void LoadList(Program& p);
+// Quiet: no sign of the reading in the header (a reload's box says so already).
+void LoadList(Program& p, bool quiet = false);
 // The reload box, then a quiet load.
 void ReloadList(Program& p);
 // The small grey box of a save or reload: the word blinking before the list name.

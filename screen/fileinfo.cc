@@ -1,6 +1,6 @@
-#include "store/fileinfo.h"
+#include "screen/fileinfo.h"
 
-#include "control/program.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {

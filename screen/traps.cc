@@ -1,10 +1,9 @@
-#include "control/traps.h"
+#include "screen/traps.h"
 
-#include "control/program.h"
-#include "control/sk100.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/printer.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {
@@ -19,7 +18,7 @@ TrapScope::~TrapScope() {
 namespace {
 
 void LockedListMessage(Program& p) {
-  if (p.MoveInProgress == -1) {
+  if (p.menu.PickingTarget) {
     p.scr.Color(12, 0);
     p.scr.At(5, 2, "Locked Filelist or write protected floppy disk" + std::string(33, ' '));
   } else {

@@ -1,16 +1,15 @@
-#include "control/config.h"
+#include "screen/config.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "control/program.h"
-#include "control/sk100.h"
 #include "core/textlines.h"
 #include "screen/areamenu.h"
+#include "screen/doscalls.h"
+#include "screen/fileinfo.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/doscalls.h"
-#include "store/fileinfo.h"
 
 namespace sk {
 

@@ -1,14 +1,14 @@
-// The program object: owns every part's state; operations take it by reference.
+// The program object: the session and the screens' state; the procedures take it by reference.
 #pragma once
 #include <functional>
 #include <map>
 #include <string>
 
-#include "control/traps.h"
 #include "core/settings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/vscreen.h"
+#include "screen/traps.h"
 #include "work/liststore.h"
 #include "work/session.h"
 
@@ -29,12 +29,15 @@ struct MenuState {
   int PageFirst = 1;
   int PrevRow = 0, PrevCol = 0, PrevArea = 0;
   bool RedrawGrid = false;
+  bool PickingTarget = false;    // a move's target is picked: its path shows on row 25
+  std::string LastNewDirectory;  // offered again by the next create-directory prompt
 };
 
 // Browser view state.
 struct ViewState {
   int FirstShown = 0;
   int CursorRow = 1;
+  bool HeaderStale = false;  // the list was read again under the view: the header goes too
   int Current() const { return FirstShown + CursorRow; }
 };
 
@@ -98,14 +101,15 @@ struct Program : Session {
   // Control state.
   std::string LastKey;
   bool Mono = false;
-  bool ReplayKey = false;
-  bool SingleTag = false;
-  int MoveInProgress = 0;
-  int DeleteMode = 0;
-  bool ReloadHeader = false;
-  bool AddDefaultDescription = false;  // the unlisted-file search's description answer
-  std::string LastNewDirectory;        // offered again by the next create-directory prompt
-  bool InBrowser = false;              // the file-list loop owns the loaded list
+  // The file-list loop owns the loaded list: a stop saves it as leaving the browser would.
+  bool InBrowser = false;
 };
+
+// Closes every file the program holds open (the loaded list among them).
+void CloseAllFiles(Program& p);
+// Forgets the loaded list and lets its file go.
+void DiscardList(Program& p);
+// Paints the closing screen, restores the start drive and directory and ends the program.
+[[noreturn]] void ExitScreen(Program& p, int status = 0);
 
 }  // namespace sk

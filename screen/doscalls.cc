@@ -1,8 +1,8 @@
-#include "store/doscalls.h"
+#include "screen/doscalls.h"
 
 #include <cctype>
 
-#include "control/program.h"
+#include "screen/program.h"
 #include "screen/utils.h"
 
 namespace sk {

@@ -1,9 +1,9 @@
-#include "store/savelist.h"
+#include "screen/savelist.h"
 
-#include "control/program.h"
-#include "control/sk100.h"
+#include "screen/loadlist.h"
+#include "screen/program.h"
 #include "screen/utils.h"
-#include "store/loadlist.h"
+#include "work/delete.h"
 
 namespace sk {
 
@@ -46,23 +46,7 @@ void SaveList(Program& p) {
 }
 
 void CompactList(Program& p) {
-  auto& s = p.store;
-  std::vector<Entry> kept;
-  kept.reserve(s.Entries.size());
-  for (auto& e : s.Entries) {
-    if (e.Line == kDeletedLine) {
-      s.TotalBytes -= e.Rec.Size;
-      if (e.Rec.Tagged) {
-        s.TaggedBytes -= e.Rec.Size;
-        --s.TaggedCount;
-      }
-      continue;
-    }
-    kept.push_back(std::move(e));
-  }
-  s.Entries = std::move(kept);
-  s.ListModified = true;
-  p.SingleTag = false;
+  CompactEntries(p.store);
 }
 
 }  // namespace sk
