@@ -5,10 +5,12 @@
 #include "control/program.h"
 #include "control/sk100.h"
 #include "core/textlines.h"
+#include "platform/host_io.h"
 #include "screen/areamenu.h"
 #include "screen/utils.h"
 #include "store/doscalls.h"
 #include "store/fileinfo.h"
+#include "work/move.h"
 
 namespace sk {
 
@@ -68,7 +70,11 @@ void LoadList(Program& p) {
       if (p.traps.FailFlag) return;
     }
     if (!Step(p, [&] {
-          s.Held = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(path), s.ListKind == 1);
+          const std::string host = p.dos.HostPath(path);
+          // A move a killed run left in flight is finished before the list is read.
+          FinishMoves(p.dos.HostSys(), host::Parent(host));
+          s.Held = ListFile::Open(p.dos.HostSys(), host, s.ListKind == 1);
+          if (s.Held && s.ListKind == 1) RemovePartialCopies(p.dos.HostSys(), host::Parent(host));
         }))
       return;
   }
