@@ -61,7 +61,7 @@ int RunAllFiles(BatchContext& c, const std::vector<std::string>& args,
         clean = false;
       }
     } catch (const DosError& e) {
-      c.err() << "sk100: " << area.Path << ": " << e.what() << "\n";
+      c.err() << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
       clean = false;
     }
     progress.Done(k + 1);
@@ -83,7 +83,7 @@ int RunAllFiles(BatchContext& c, const std::vector<std::string>& args,
     c.Fail(o.values["--output"] + ": " + e.what());
     return 1;
   }
-  c.out() << "wrote " << o.values["--output"] << "  areas " << list.areas() << "  files "
+  c.out() << "wrote " << Escaped(o.values["--output"]) << "  areas " << list.areas() << "  files "
           << list.files() << "\n";
   c.out().flush();
   return clean ? 0 : 1;

@@ -25,6 +25,11 @@ int RunAreaCommand(const std::vector<std::string>& args,
                    const std::map<std::string, std::string>& vars, Sys& sys, const std::string& cwd,
                    std::ostream& out, std::ostream& err);
 
+// The same in a context the caller keeps (check --fix goes on in its session).
+class BatchContext;
+int RunAreaCommand(BatchContext& batch, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& vars, const std::string& cwd);
+
 // Runs the command args[0] names, from the table.
 int RunBatch(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars,
              Sys& sys, const std::string& cwd, std::ostream& out, std::ostream& err);

@@ -1,6 +1,7 @@
 // sk100 check [--fix [--dry-run]] [AREA...]: the report, then the lines of missing files removed.
 #include "batch/batch.h"
 #include "batch/commands.h"
+#include "batch/context.h"
 #include "batch/session.h"
 #include "core/text.h"
 #include "platform/errors.h"
@@ -22,19 +23,20 @@ int RunCheck(const BatchRun& r) {
     }
   }
   if (dry && !fix) return UnknownOption(r, "check", "--dry-run");
-  int status = RunAreaCommand(args, r.vars, r.sys, r.cwd, r.out, r.err);
+  BatchContext c(r.sys, r.out, r.err);
+  int status = RunAreaCommand(c, args, r.vars, r.cwd);
   if (!fix || status == 2) return status;
-  auto ses = BatchSession::Start(r.vars, r.sys, r.cwd, r.err);
+  BatchSession* ses = &c.session();
   std::vector<int> areas;
-  if (!ses || !ses->Select(areas_words, areas, r.err)) return 2;
+  if (!ses->Select(areas_words, areas, r.err)) return 2;
   for (int i : areas) {
     const AreaRecord& area = ses->cfg.Areas[static_cast<size_t>(i)];
-    const std::string dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
+    const std::string dir = ses->AreaDir(i);
     try {
       ListStore s;
       LoadOutcome got = LoadArea(*ses, s, dir, 1);
       if (got == LoadOutcome::kLocked) {
-        r.out << "locked " << JoinPath(dir, ses->cfg.ListNames[1]) << "\n";
+        r.out << "locked " << Escaped(JoinPath(dir, ses->cfg.ListNames[1])) << "\n";
         status = 1;
       }
       if (got != LoadOutcome::kOk) continue;
@@ -49,7 +51,7 @@ int RunCheck(const BatchRun& r) {
       if (!dry && s.Entries.size() != 0 && ListText(s) != s.LoadedBytes)
         SaveArea(s, ses->cfg.MultiLine);
     } catch (const DosError& e) {
-      r.err << "sk100: " << area.Path << ": " << e.what() << "\n";
+      r.err << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
       status = 1;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "batch/batch.h"
 #include "batch/context.h"
+#include "core/text.h"
 
 namespace sk {
 
@@ -52,7 +53,7 @@ const std::vector<BatchCommand>& BatchCommands() {
 }
 
 int UnknownOption(const BatchRun& r, const std::string& command, const std::string& word) {
-  r.err << "sk100: " << command << ": unknown option '" << word
+  r.err << "sk100: " << command << ": unknown option '" << Escaped(word)
         << "'\nTry 'sk100 --help' for more information.\n";
   return 2;
 }

@@ -4,67 +4,22 @@
 
 #include <iostream>
 
-#include "core/config.h"
 #include "core/text.h"
 #include "core/textlines.h"
 #include "platform/errors.h"
+#include "platform/host_io.h"
 #include "platform/hostenv.h"
+#include "work/move.h"
 
 namespace sk {
 
 bool BatchContext::Start(const std::map<std::string, std::string>& vars, const std::string& cwd) {
-  auto var = [&](const char* name) -> const char* {
-    auto it = vars.find(name);
-    return it == vars.end() ? nullptr : it->second.c_str();
-  };
-  std::string error;
-  auto drives = ParseDriveMap(var("SKDRIVES"), &error);
-  if (!drives) return Fail(error);
-  dos_ = Dos::Create(sys_, *drives, cwd, &error);
-  if (!dos_) return Fail(error);
-  std::string start_drive = std::string(1, dos_->CurrentDrive()) + ":";
-  std::string start_dir = dos_->CurrentDir(dos_->CurrentDrive());
-  std::string path = JoinPath(start_dir, cfg_.ConfigName);
-  std::string bytes;
-  if (!Read(path, bytes)) {
-    const char* skcnf = var("SKCNF");
-    std::string dir = Trim(skcnf ? skcnf : "");
-    if (dir.empty() || !Read(dos_->FullPath(JoinPath(dir, cfg_.ConfigName)), bytes)) {
-      return Fail(cfg_.ConfigName + " not found in " + start_dir +
-                  (dir.empty() ? std::string(" (SKCNF is not set)") : " nor in " + dir));
-    }
-  }
-  ConfigReader r{cfg_, start_drive};
-  r.dir_exists = [&](const std::string& d) {
-    return dos_->IsDir(d.size() < 4 ? d.substr(0, 1) + ":\\" : d);
-  };
-  ApplyConfigText(r, bytes);
-  if (r.too_many) {
-    err_ << "sk100: more than " << kMaxAreas << " areas in " << cfg_.ConfigName
-         << ": only the first " << kMaxAreas << " are used\n";
-  }
-  return true;
+  ses_ = BatchSession::Start(vars, sys_, cwd, err_);
+  return ses_ != nullptr;
 }
 
 bool BatchContext::Select(const std::vector<std::string>& words, std::vector<int>& areas) {
-  if (words.empty()) {
-    for (int i = 1; i <= cfg_.AreaCount; ++i) areas.push_back(i);
-    return true;
-  }
-  for (const std::string& w : words) {
-    std::string u = Upper(Trim(w));
-    while (u.size() > 3 && u.back() == '\\') u.pop_back();
-    bool found = false;
-    for (int i = 1; i <= cfg_.AreaCount; ++i) {
-      const AreaRecord& a = cfg_.Areas[static_cast<size_t>(i)];
-      if (Upper(a.Name) == u || Upper(a.Path) == u) {
-        areas.push_back(i);
-        found = true;
-      }
-    }
-    if (!found) return Fail("no area named " + w + " in " + cfg_.ConfigName);
-  }
-  return true;
+  return ses_->Select(words, areas, err_);
 }
 
 void BatchContext::Say(std::string_view text, const JsonLine& json) {
@@ -81,29 +36,23 @@ bool BatchContext::Fail(const std::string& why) {
   return false;
 }
 
-bool BatchContext::Read(const std::string& path, std::string& bytes) {
-  try {
-    bytes = dos_->ReadFile(path);
-    return true;
-  } catch (const DosError&) {
-    return false;
-  }
-}
-
 bool BatchContext::Open(const AreaRecord& area, bool create, Area& a) {
-  a.dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
-  a.list = JoinPath(a.dir, cfg_.ListNames[1]);
-  if (!dos_->IsDir(a.dir)) {
+  a.dir = AreaDirectory(area);
+  a.list = JoinPath(a.dir, cfg().ListNames[1]);
+  if (!dos().IsDir(a.dir)) {
     Say(a.dir + "  directory not found",
         JsonLine().Str("type", "directory not found").Str("path", a.dir));
     return false;
   }
   try {
-    a.host_dir = dos_->HostPath(a.dir);
-    std::string host = dos_->HostPath(a.list);
+    a.host_dir = dos().HostPath(a.dir);
+    std::string host = dos().HostPath(a.list);
+    // A move a killed run left in flight is finished before the list is read.
+    FinishMoves(sys_, host::Parent(host));
     struct stat st;
     a.made = create && sys_.Lstat(host, &st) != 0;
     a.held = ListFile::Open(sys_, host, create);
+    if (a.held) RemovePartialCopies(sys_, a.host_dir);
     if (a.held->recovered().put_back)
       err_ << "sk100: " << Escaped(a.held->recovered().Line(a.list)) << "\n";
   } catch (const DosError& e) {
@@ -129,7 +78,7 @@ bool BatchContext::ReadArea(const AreaRecord& area, Area& a, std::vector<std::st
     std::vector<std::string_view> fields;
     fields.reserve(lines.size());
     for (const std::string& l : lines) fields.push_back(std::string_view(l).substr(0, 12));
-    *found = dos_->LookupNames(a.dir, fields);
+    *found = dos().LookupNames(a.dir, fields);
   }
   return true;
 }
@@ -166,7 +115,7 @@ bool ParseOptions(BatchContext& c, const std::vector<std::string>& args,
       o.words.push_back(w);
     } else if (in(with_value, w)) {
       if (i + 1 == args.size()) {
-        c.err() << "sk100: " << args[0] << ": option '" << w
+        c.err() << "sk100: " << args[0] << ": option '" << Escaped(w)
                 << "' needs a value\nTry 'sk100 --help' for more information.\n";
         return false;
       }
@@ -174,7 +123,7 @@ bool ParseOptions(BatchContext& c, const std::vector<std::string>& args,
     } else if (in(flags, w)) {
       o.values[w] = "";
     } else {
-      c.err() << "sk100: " << args[0] << ": unknown option '" << w
+      c.err() << "sk100: " << args[0] << ": unknown option '" << Escaped(w)
               << "'\nTry 'sk100 --help' for more information.\n";
       return false;
     }
@@ -190,7 +139,7 @@ bool NumberOption(BatchContext& c, const std::string& command, const std::string
   if (!ok || n < min) {
     c.err() << "sk100: " << command << ": " << name << " takes a whole number"
             << (min > 0 ? " of at least " + std::to_string(min) : std::string()) << ", not '"
-            << value << "'\n";
+            << Escaped(value) << "'\n";
     return false;
   }
   return true;

@@ -1,6 +1,6 @@
-// What every batch command shares: the drives, the configuration and its areas as the words of
-// the command line name them, the opening of an area's list under its lock, and the report
-// lines (text, or one JSON object per line).
+// What the upkeep commands share on top of the batch session (drives, configuration, the areas
+// the words name): the opening of an area's list under its lock, and the report lines (text, or
+// one JSON object per line).
 #pragma once
 #include <chrono>
 #include <map>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/session.h"
 #include "core/jsonline.h"
 #include "core/listfile.h"
 #include "core/settings.h"
@@ -28,8 +29,10 @@ class BatchContext {
   // The areas the words name (each an area's name or its path, either case); all when none.
   bool Select(const std::vector<std::string>& words, std::vector<int>& areas);
 
-  const Settings& cfg() const { return cfg_; }
-  Dos& dos() { return *dos_; }
+  // After Start.
+  BatchSession& session() { return *ses_; }
+  const Settings& cfg() const { return ses_->cfg; }
+  Dos& dos() { return ses_->dos; }
   Sys& sys() { return sys_; }
   std::ostream& out() { return out_; }
   std::ostream& err() { return err_; }
@@ -62,13 +65,10 @@ class BatchContext {
   bool Fail(const std::string& why);
 
  protected:
-  bool Read(const std::string& path, std::string& bytes);
-
   Sys& sys_;
   std::ostream& out_;
   std::ostream& err_;
-  std::unique_ptr<Dos> dos_;
-  Settings cfg_;
+  std::unique_ptr<BatchSession> ses_;
   bool json_ = false;
   std::ostream* report_ = &out_;
 };

@@ -92,7 +92,7 @@ int RunDupes(BatchContext& c, const std::vector<std::string>& args,
           clean = false;
         }
       } catch (const DosError& e) {
-        c.err() << "sk100: " << area.Path << ": " << e.what() << "\n";
+        c.err() << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
         clean = false;
       }
       progress.Done(k + 1);
@@ -104,7 +104,7 @@ int RunDupes(BatchContext& c, const std::vector<std::string>& args,
       try {
         return std::optional<std::string>(Sha256File(c.sys(), f.host));
       } catch (const DosError& e) {
-        c.err() << "sk100: " << f.path << ": " << e.what() << "\n";
+        c.err() << "sk100: " << Escaped(f.path + ": " + e.what()) << "\n";
         clean = false;
         return std::optional<std::string>();
       }

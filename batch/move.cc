@@ -19,13 +19,15 @@ class Printed : public EntryProgress {
       : out_(out), dir_(dir), target_(target) {}
   void Entry(std::string_view field) override { name_ = RTrim(field); }
   void Failed(const EntryFailure& f) override {
-    out_ << "not moved " << JoinPath(dir_, name_) << ": "
-         << (f.code == 61 ? std::string("not enough room") : f.reason) << "\n";
+    out_ << "not moved "
+         << Escaped(JoinPath(dir_, name_) + ": " +
+                    (f.code == 61 ? std::string("not enough room") : f.reason))
+         << "\n";
     failed_ = true;
   }
   bool GoOn() override {
     if (!name_.empty() && !failed_)
-      out_ << "moved " << JoinPath(dir_, name_) << " to " << target_ << "\n";
+      out_ << "moved " << Escaped(JoinPath(dir_, name_) + " to " + target_) << "\n";
     name_.clear();
     failed_ = false;
     return true;
@@ -76,7 +78,8 @@ int RunMove(const BatchRun& r) {
       ListStore s;
       LoadOutcome got = LoadArea(*ses, s, dir, 1);
       if (got != LoadOutcome::kOk) {
-        r.out << (got == LoadOutcome::kLocked ? "locked " : "cannot read ") << list << "\n";
+        r.out << (got == LoadOutcome::kLocked ? "locked " : "cannot read ") << Escaped(list)
+              << "\n";
         status = 1;
         continue;
       }
@@ -90,29 +93,38 @@ int RunMove(const BatchRun& r) {
           }
         }
         if (!found) {
-          r.out << "not listed " << JoinPath(dir, name) << "\n";
+          r.out << "not listed " << Escaped(JoinPath(dir, name)) << "\n";
           status = 1;
         }
       }
       if (s.TaggedCount == 0) continue;
       if (DirKey(*ses, dir) == target) {
-        r.out << "not moved: " << dir << " is the target directory\n";
+        r.out << "not moved: " << Escaped(dir) << " is the target directory\n";
         status = 1;
         continue;
       }
       if (NeedsRoomCheck(*ses, dir, target) && !TargetHasRoom(*ses, s, target)) {
-        r.out << "not moved: not enough room in " << target << "\n";
+        r.out << "not moved: not enough room in " << Escaped(target) << "\n";
         status = 1;
         continue;
       }
-      auto target_list = OpenListForAppend(*ses, JoinPath(target, ses->cfg.ListNames[1]));
+      const std::string target_name = JoinPath(target, ses->cfg.ListNames[1]);
+      std::unique_ptr<ListFile> target_list;
+      try {
+        target_list = OpenListForAppend(*ses, target_name);
+      } catch (const DosError& e) {
+        if (e.code != 70) throw;
+        r.out << "locked " << Escaped(target_name) << "\n";
+        status = 1;
+        continue;
+      }
       Printed printed(r.out, dir, target);
       MoveResult result = MoveEntries(*ses, s, dir, target, *target_list, printed);
       if (!result.failed.empty()) status = 1;
       // An emptied list goes, as leaving the browser removes it.
       if (ListText(s).empty()) s.Held->DeleteIfUnchanged(s.LoadedBytes);
     } catch (const DosError& e) {
-      r.out << (e.code == 70 ? "locked " : "failed ") << list << ": " << e.what() << "\n";
+      r.out << (e.code == 70 ? "locked " : "failed ") << Escaped(list + ": " + e.what()) << "\n";
       status = 1;
     }
   }

@@ -1,14 +1,15 @@
 // sk100 purge: deletes, or moves to a last-chance area, the files that match every condition
 // given, with their lines, under the lists' locks.
-#include "core/purge.h"
+#include "work/purge.h"
 
 #include <algorithm>
 #include <ctime>
 
 #include "batch/context.h"
 #include "core/text.h"
-#include "core/textlines.h"
 #include "platform/errors.h"
+#include "work/area.h"
+#include "work/move.h"
 
 namespace sk {
 
@@ -63,9 +64,7 @@ int RunPurge(BatchContext& c, const std::vector<std::string>& args,
   if (o.Has("--to")) {
     std::vector<int> to;
     if (!c.Select({o.values["--to"]}, to)) return 2;
-    const AreaRecord& t = c.cfg().Areas[static_cast<size_t>(to[0])];
-    target = Target{t.Path.size() < 3 ? t.Path + "\\" : t.Path, ""};
-    target->list = JoinPath(target->dir, c.cfg().ListNames[1]);
+    target = Target{c.session().AreaDir(to[0]), c.session().AreaList(to[0])};
     if (!c.dos().IsDir(target->dir)) {
       c.Fail(target->dir + ": directory not found");
       return 2;
@@ -74,30 +73,36 @@ int RunPurge(BatchContext& c, const std::vector<std::string>& args,
     areas.erase(std::remove(areas.begin(), areas.end(), to[0]), areas.end());
   }
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  BatchSession& ses = c.session();
   bool clean = true;
   AreaProgress progress(c.err(), args[0], areas.size());
   for (size_t k = 0; k < areas.size(); ++k) {
     const AreaRecord& area = c.cfg().Areas[static_cast<size_t>(areas[k])];
+    const std::string dir = ses.AreaDir(areas[k]);
+    const std::string list = ses.AreaList(areas[k]);
     try {
-      BatchContext::Area a;
-      if (!c.Open(area, false, a)) {
+      if (!c.dos().IsDir(dir)) {
+        c.Say(dir + "  directory not found",
+              JsonLine().Str("type", "directory not found").Str("path", dir));
         clean = false;
         progress.Done(k + 1);
         continue;
       }
-      if (!a.held) {
+      ListStore s;
+      const LoadOutcome got = LoadArea(ses, s, dir, 1);
+      if (got == LoadOutcome::kLocked) {
+        c.Say("locked " + list, JsonLine().Str("type", "locked").Str("path", list));
+        clean = false;
+      }
+      if (got != LoadOutcome::kOk) {
         progress.Done(k + 1);
         continue;
       }
-      a.bytes = a.held->Read();
-      std::vector<std::string> lines = SplitLines(a.bytes);
-      std::vector<std::string_view> fields;
-      fields.reserve(lines.size());
-      for (const std::string& l : lines) fields.push_back(std::string_view(l).substr(0, 12));
-      const std::vector<PurgeItem> items = ChoosePurge(
-          lines, c.dos().LookupNames(a.dir, fields), rules, now, c.cfg().DlChar, c.cfg().MultiLine);
+      if (s.Held->recovered().put_back)
+        c.err() << "sk100: " << Escaped(s.Held->recovered().Line(list)) << "\n";
+      const std::vector<PurgeItem> items = ChooseInArea(ses, s, rules, now);
       auto say = [&](const PurgeItem& it, const char* done_text) {
-        const std::string path = JoinPath(a.dir, it.file.name);
+        const std::string path = JoinPath(dir, it.file.name);
         const std::string date = IsoDate(it.file.date);
         JsonLine j;
         j.Str("type", target ? "move" : "delete").Bool("dry_run", dry).Str("path", path);
@@ -113,12 +118,19 @@ int RunPurge(BatchContext& c, const std::vector<std::string>& args,
         progress.Done(k + 1);
         continue;
       }
-      std::unique_ptr<ListFile> target_list;
-      std::string target_host;
+      const PurgeReport report = [&](const PurgeItem& it, const std::string* error) {
+        if (!error) {
+          say(it, target ? "moved" : "deleted");
+          return;
+        }
+        c.err() << "sk100: " << Escaped(JoinPath(dir, it.file.name)) << ": not "
+                << (target ? "moved" : "deleted") << ": " << Escaped(*error) << "\n";
+        clean = false;
+      };
       if (target) {
-        target_host = c.dos().HostPath(target->dir);
+        std::unique_ptr<ListFile> target_list;
         try {
-          target_list = ListFile::Open(c.sys(), c.dos().HostPath(target->list), true);
+          target_list = OpenListForAppend(ses, target->list);
         } catch (const DosError& e) {
           if (e.code != 70) throw;
           c.Say("locked " + target->list,
@@ -127,21 +139,16 @@ int RunPurge(BatchContext& c, const std::vector<std::string>& args,
           progress.Done(k + 1);
           continue;
         }
+        MoveChosen(ses, s, items, target->dir, *target_list, report);
+        // A target list made here for nothing goes again.
+        if (target_list->Size() == 0) target_list->DeleteIfUnchanged("");
+      } else {
+        DeleteChosen(ses, s, items, report);
       }
-      PurgeList(c.sys(), *a.held, a.bytes, std::move(lines), a.host_dir, items, target_list.get(),
-                target_host, c.cfg().MultiLine, [&](const PurgeItem& it, const std::string* error) {
-                  if (!error) {
-                    say(it, target ? "moved" : "deleted");
-                    return;
-                  }
-                  c.err() << "sk100: " << JoinPath(a.dir, it.file.name) << ": not "
-                          << (target ? "moved" : "deleted") << ": " << *error << "\n";
-                  clean = false;
-                });
-      // A target list made here for nothing goes again.
-      if (target_list && target_list->Size() == 0) target_list->DeleteIfUnchanged("");
+      // An emptied list goes, as leaving the browser removes it.
+      if (ListText(s).empty()) s.Held->DeleteIfUnchanged(s.LoadedBytes);
     } catch (const DosError& e) {
-      c.err() << "sk100: " << area.Path << ": " << e.what() << "\n";
+      c.err() << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
       clean = false;
     }
     c.out().flush();

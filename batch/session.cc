@@ -15,7 +15,7 @@ std::unique_ptr<BatchSession> BatchSession::Start(const std::map<std::string, st
     return it == vars.end() ? nullptr : it->second.c_str();
   };
   auto fail = [&](const std::string& why) {
-    err << "sk100: " << why << "\n";
+    err << "sk100: " << Escaped(why) << "\n";
     return nullptr;
   };
   std::string error;
@@ -75,11 +75,19 @@ bool BatchSession::Select(const std::vector<std::string>& words, std::vector<int
       }
     }
     if (!found) {
-      err << "sk100: no area named " << w << " in " << cfg.ConfigName << "\n";
+      err << "sk100: no area named " << Escaped(w) << " in " << cfg.ConfigName << "\n";
       return false;
     }
   }
   return true;
+}
+
+std::string BatchSession::AreaDir(int area) const {
+  return AreaDirectory(cfg.Areas[static_cast<size_t>(area)]);
+}
+
+std::string BatchSession::AreaList(int area) const {
+  return JoinPath(AreaDir(area), cfg.ListNames[1]);
 }
 
 }  // namespace sk

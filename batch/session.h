@@ -1,5 +1,6 @@
 // The session a batch command works in: drives from SKDRIVES, the start directory, SK100.CNF;
-// and the areas its words name.
+// and the areas its words name. Every command starts here, the upkeep commands through their
+// `BatchContext`.
 #pragma once
 #include <map>
 #include <memory>
@@ -14,6 +15,11 @@ namespace sk {
 
 class Sys;
 
+// An area's directory as a DOS path ("D:" of an area on a drive's root becomes "D:\").
+inline std::string AreaDirectory(const AreaRecord& area) {
+  return area.Path.size() < 3 ? area.Path + "\\" : area.Path;
+}
+
 struct BatchSession : Session {
   explicit BatchSession(std::unique_ptr<Dos> d) : Session(*d), owned(std::move(d)) {}
   std::unique_ptr<Dos> owned;
@@ -24,6 +30,10 @@ struct BatchSession : Session {
   // The areas the words name (each an area's name or its path, either case); all when none.
   // False after a message on err.
   bool Select(const std::vector<std::string>& words, std::vector<int>& areas, std::ostream& err);
+
+  // The directory of the area with this number, and its main list.
+  std::string AreaDir(int area) const;
+  std::string AreaList(int area) const;
 };
 
 }  // namespace sk

@@ -24,7 +24,7 @@ int RunSort(const BatchRun& r) {
       } else if (by == "downloads") {
         order = SortOrder::kDownloads;
       } else {
-        r.err << "sk100: sort: --by takes name, date or downloads, not '" << by << "'\n";
+        r.err << "sk100: sort: --by takes name, date or downloads, not '" << Escaped(by) << "'\n";
         return 2;
       }
     } else if (!w.empty() && w[0] == '-') {
@@ -38,14 +38,13 @@ int RunSort(const BatchRun& r) {
   if (!ses || !ses->Select(words, areas, r.err)) return 2;
   int status = 0;
   for (int i : areas) {
-    const AreaRecord& area = ses->cfg.Areas[static_cast<size_t>(i)];
-    const std::string dir = area.Path.size() < 3 ? area.Path + "\\" : area.Path;
-    const std::string list = JoinPath(dir, ses->cfg.ListNames[1]);
+    const std::string dir = ses->AreaDir(i);
+    const std::string list = ses->AreaList(i);
     try {
       ListStore s;
       switch (LoadArea(*ses, s, dir, 1)) {
         case LoadOutcome::kLocked:
-          r.out << "locked " << list << "\n";
+          r.out << "locked " << Escaped(list) << "\n";
           status = 1;
           continue;
         case LoadOutcome::kTooLarge:
@@ -57,9 +56,9 @@ int RunSort(const BatchRun& r) {
       SortList(*ses, s, order);
       if (ListText(s) == s.LoadedBytes) continue;
       SaveArea(s, ses->cfg.MultiLine);
-      r.out << "sorted " << list << "\n";
+      r.out << "sorted " << Escaped(list) << "\n";
     } catch (const DosError& e) {
-      r.err << "sk100: " << list << ": " << e.what() << "\n";
+      r.err << "sk100: " << Escaped(list + ": " + e.what()) << "\n";
       status = 1;
     }
   }

@@ -1,6 +1,7 @@
 #include "core/listfile.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -409,6 +410,21 @@ std::string ListFile::Read() {
   return bytes;
 }
 
+std::string ListFile::ReadSettled() {
+  std::string bytes = Read();
+  // The kernel shows an append that crosses a page boundary a page at a time; the rest follows
+  // within microseconds. A list that really ends without a line end costs a few waits.
+  for (int tries = 0; tries < 5 && !bytes.empty() && !IsLineEnd(bytes.back()) &&
+                      bytes.find('\x1A') == std::string::npos;
+       ++tries) {
+    usleep(200);
+    std::string again = Read();
+    if (again == bytes) break;
+    bytes = std::move(again);
+  }
+  return bytes;
+}
+
 int64_t ListFile::Size() {
   return SizeOf(sys_, fd_, path_);
 }
@@ -443,7 +459,7 @@ int ListFile::OpenForAppend() {
 std::string ListFile::Save(std::string_view loaded, std::string_view ours, bool multiline) {
   merged_ = false;
   const bool same_file = FollowPath();
-  const std::string disk = Read();
+  const std::string disk = ReadSettled();
   std::string out(ours);
   if (same_file && std::string_view(disk).starts_with(loaded)) {
     out += std::string_view(disk).substr(loaded.size());
@@ -503,23 +519,29 @@ std::string ListFile::Save(std::string_view loaded, std::string_view ours, bool 
     } else {
       // Old bytes lie between ours and what arrived while we wrote: carry theirs behind ours
       // until nothing more comes, then cut the list there. A copy that would reach past what
-      // the journal covers waits until the journal covers it.
-      for (;;) {
-        std::string more = take_more();
-        if (more.empty()) break;
-        if (out.size() + more.size() > journal.undo().keep) journal_known();
-        host::WriteAll(sys_, fd_, more, path_, static_cast<off_t>(out.size()));
-        out += more;
-      }
-      // After the cut others append below what the journal covers: the old bytes there become
-      // NULs first, and the journal covers from the cut on, so that a kill at any instant puts
-      // back only what others appended.
-      if (known > static_cast<off_t>(out.size())) {
-        host::WriteAll(sys_, fd_, std::string(static_cast<size_t>(known) - out.size(), '\0'), path_,
-                       static_cast<off_t>(out.size()));
-        Sync(sys_, fd_, path_);
-        undo.keep = out.size();
-        journal.Replace(undo);
+      // the journal covers waits until the journal covers it. The syncs before the cut take a
+      // while: what arrives meanwhile is carried too, and the cut follows the last look at once.
+      for (bool carried = true; carried;) {
+        carried = false;
+        for (;;) {
+          std::string more = take_more();
+          if (more.empty()) break;
+          if (out.size() + more.size() > journal.undo().keep) journal_known();
+          host::WriteAll(sys_, fd_, more, path_, static_cast<off_t>(out.size()));
+          out += more;
+          carried = true;
+        }
+        // After the cut others append below what the journal covers: the old bytes there
+        // become NULs first, and the journal covers from the cut on, so that a kill at any
+        // instant puts back only what others appended.
+        if (known > static_cast<off_t>(out.size()) && journal.undo().keep != out.size()) {
+          host::WriteAll(sys_, fd_, std::string(static_cast<size_t>(known) - out.size(), '\0'),
+                         path_, static_cast<off_t>(out.size()));
+          Sync(sys_, fd_, path_);
+          undo.keep = out.size();
+          journal.Replace(undo);
+          carried = true;
+        }
       }
       Truncate(sys_, fd_, static_cast<off_t>(out.size()), path_);
     }
@@ -557,7 +579,7 @@ void ListFile::Append(const std::vector<std::string>& lines) {
 void ListFile::Append(std::string_view lines) {
   if (lines.empty()) return;
   FollowPath();
-  const std::string text = Read();
+  const std::string text = ReadSettled();
   const std::string_view eol = LineEndOf(text);
   // New lines go before a Ctrl-Z: our reader, and the board's, stop there.
   size_t at = text.find('\x1A');

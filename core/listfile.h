@@ -79,6 +79,9 @@ class ListFile {
   void Close();
 
  private:
+  // Read, before a write that goes by what it saw: a text that ends inside a line may be a
+  // board's append caught halfway, and is read again until it ends a line or stays as it is.
+  std::string ReadSettled();
   ListFile(Sys& sys, int fd, std::string path, std::string journal, const struct stat& st)
       : sys_(sys),
         fd_(fd),

@@ -5,10 +5,6 @@
 #include <unordered_set>
 
 #include "core/text.h"
-#include "core/textlines.h"
-#include "platform/errors.h"
-#include "platform/host_io.h"
-#include "platform/safe_write.h"
 
 namespace sk {
 
@@ -28,41 +24,6 @@ std::string PlainName(std::string_view line) {
   size_t blank = name.find(' ');
   if (blank != std::string::npos) name.resize(blank);
   return IsValid83(name) ? Upper(name) : std::string();
-}
-
-std::string Join(const std::vector<std::string>& lines, std::string_view eol) {
-  std::string text;
-  for (const std::string& l : lines) {
-    text += l;
-    text += eol;
-  }
-  return text;
-}
-
-// Takes lines appended a moment ago out of a held list again.
-void TakeBack(ListFile& list, const std::vector<std::string>& block) {
-  std::string now = list.Read();
-  std::string text = Join(block, LineEndOf(now));
-  size_t at = now.rfind(text);
-  if (at == std::string::npos) return;
-  std::string ours = now;
-  ours.erase(at, text.size());
-  // A block of several lines comes from a list with continuation lines.
-  list.Save(now, ours, block.size() > 1);
-}
-
-// Moves a file into another directory without replacing anything there; across file systems
-// by a verified copy.
-void MoveFile(Sys& sys, const std::string& from, const std::string& to) {
-  try {
-    host::RenameNoReplace(sys, from, to);
-  } catch (const DosError& e) {
-    if (e.code != 74) throw;
-    MoveAcrossHost(sys, from, to);
-    return;
-  }
-  host::SyncDir(sys, host::Parent(to));
-  host::SyncDir(sys, host::Parent(from));
 }
 
 }  // namespace
@@ -128,50 +89,6 @@ std::vector<PurgeItem> ChoosePurge(const std::vector<std::string>& lines,
     chosen.push_back(it);
   }
   return chosen;
-}
-
-void PurgeList(Sys& sys, ListFile& source, std::string loaded, std::vector<std::string> lines,
-               const std::string& source_dir, const std::vector<PurgeItem>& items, ListFile* target,
-               const std::string& target_dir, bool multiline, const PurgeReport& report) {
-  const std::string eol(LineEndOf(loaded));
-  size_t removed = 0;  // lines taken out above the item at hand
-  for (const PurgeItem& it : items) {
-    const auto first = static_cast<std::ptrdiff_t>(it.block.first - removed);
-    const auto last = first + static_cast<std::ptrdiff_t>(it.block.count);
-    std::vector<std::string> block(lines.begin() + first, lines.begin() + last);
-    const std::string from = host::Join(source_dir, it.file.host_name);
-    try {
-      if (it.file.attr & 0x01) throw DosError(70, "read-only");
-      if (target) {
-        if (host::FindName(sys, target_dir, it.file.host_name))
-          throw DosError(58, "a file of that name is in the target area");
-        // The line reaches the target list before the file, so a kill never leaves the file
-        // without it.
-        target->Append(block);
-        try {
-          MoveFile(sys, from, host::Join(target_dir, it.file.host_name));
-        } catch (const DosError&) {
-          TakeBack(*target, block);
-          throw;
-        }
-      } else if (sys.Unlink(from) != 0) {
-        host::Fail(sys, errno, from);
-      }
-    } catch (const DosError& e) {
-      const std::string why = e.what();
-      report(it, &why);
-      continue;
-    }
-    lines.erase(lines.begin() + first, lines.begin() + last);
-    removed += it.block.count;
-    const std::string ours = Join(lines, eol);
-    source.Save(loaded, ours, multiline);
-    // What we wrote is the next save's base: lines another program appended or merged in
-    // meanwhile are on disk, not in `lines`, and are carried again rather than taken as removed.
-    loaded = ours;
-    report(it, nullptr);
-  }
-  if (lines.empty() && removed > 0) source.DeleteIfUnchanged(loaded);
 }
 
 }  // namespace sk

@@ -1,16 +1,13 @@
-// The nightly purge of an area: which entries go (every condition given must hold), and the
-// deletion or move of their files with their lines under the list's lock. Host paths; failures
-// of a whole list are DosErrors, failures of one file go to the report.
+// The nightly purge's choice: which entries of a list go (every condition given must hold). The
+// work layer deletes or moves them.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/blocks.h"
-#include "core/listfile.h"
 #include "platform/dos.h"
 
 namespace sk {
@@ -42,17 +39,5 @@ std::vector<PurgeItem> ChoosePurge(const std::vector<std::string>& lines,
                                    const std::vector<std::optional<DosEntry>>& found,
                                    const PurgeRules& rules, int64_t now, char dl_char,
                                    bool multiline);
-
-// What became of one item: nullptr when done, else why it stayed.
-using PurgeReport = std::function<void(const PurgeItem&, const std::string* error)>;
-
-// Purges the items from a held list whose contents were `loaded` (lines as SplitLines gives
-// them): each file is deleted, or with a target (its held main list and host directory) moved
-// there after its lines were appended to that list; then the list is saved without the lines.
-// So a kill leaves at most the file at hand with its lines in both lists, never in neither.
-// A file that cannot go keeps its lines; a list that cannot be saved is thrown.
-void PurgeList(Sys& sys, ListFile& source, std::string loaded, std::vector<std::string> lines,
-               const std::string& source_dir, const std::vector<PurgeItem>& items, ListFile* target,
-               const std::string& target_dir, bool multiline, const PurgeReport& report);
 
 }  // namespace sk

@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "core/textlines.h"
+#include "platform/host_io.h"
 #include "screen/areamenu.h"
 #include "screen/doscalls.h"
 #include "screen/fileinfo.h"
 #include "screen/program.h"
 #include "screen/utils.h"
+#include "work/move.h"
 
 namespace sk {
 
@@ -69,7 +71,11 @@ void LoadList(Program& p, bool quiet) {
       if (p.traps.FailFlag) return;
     }
     if (!Step(p, [&] {
-          s.Held = ListFile::Open(p.dos.HostSys(), p.dos.HostPath(path), s.ListKind == 1);
+          const std::string host = p.dos.HostPath(path);
+          // A move a killed run left in flight is finished before the list is read.
+          FinishMoves(p.dos.HostSys(), host::Parent(host));
+          s.Held = ListFile::Open(p.dos.HostSys(), host, s.ListKind == 1);
+          if (s.Held && s.ListKind == 1) RemovePartialCopies(p.dos.HostSys(), host::Parent(host));
         }))
       return;
   }

@@ -240,7 +240,8 @@ TEST_F(ListLoad, AListThatVanishesBeforeTheOpenLeavesTheStoreEmpty) {
   p.store.CurrentDir = kArea;
   p.store.ListKind = 2;
   f.faults().CountOnly({SysOp::kOpen});
-  f.faults().FailAt(1, ENOENT);
+  // The first open looks for the record of a move left in flight; the second is the list's.
+  f.faults().FailAt(2, ENOENT);
   LoadList(p);
   EXPECT_TRUE(f.faults().fired());
   EXPECT_EQ(p.store.RecordCount(), 0);

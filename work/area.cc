@@ -24,6 +24,7 @@ LoadOutcome LoadArea(Session& ses, ListStore& s, const std::string& dir, int kin
     throw;
   }
   if (!s.Held) return LoadOutcome::kAbsent;
+  if (kind == 1) RemovePartialCopies(sys, host::Parent(host));
   NoProgress quiet;
   ListReading r = ReadListFile(
       *s.Held, s.LoadedBytes,

@@ -135,14 +135,14 @@ bool Exists(Sys& sys, const std::string& path) {
   return !path.empty() && sys.Lstat(path, &st) == 0;
 }
 
+}  // namespace
+
 void RemovePartialCopies(Sys& sys, const std::string& host_dir) {
   for (int i = 0; i < 100; ++i) {
     const std::string temp = host::Join(host_dir, ".SKMOVE" + std::to_string(i) + ".$$$");
     if (Exists(sys, temp)) sys.Unlink(temp);
   }
 }
-
-}  // namespace
 
 std::string DirKey(Session& ses, std::string_view dir) {
   std::string d = RTrim(dir);

@@ -43,6 +43,10 @@ MoveResult MoveEntries(Session& ses, ListStore& s, const std::string& source,
 // A list another program holds is left for a later open. Called before a list is opened.
 void FinishMoves(Sys& sys, const std::string& host_dir);
 
+// Removes the partial copies a killed copy left in this host directory. Only while its main
+// list is held: a copy of ours runs into a directory only while the mover holds that list.
+void RemovePartialCopies(Sys& sys, const std::string& host_dir);
+
 // The name of the record of the entry in flight, beside both lists.
 inline constexpr const char* kMoveRecord = "SKMOVE.$$$";
 
