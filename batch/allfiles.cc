@@ -34,9 +34,8 @@ int RunAllFiles(BatchContext& c, const std::vector<std::string>& args,
     if (!NumberOption(c, args[0], "--new", o.values["--new"], 0, days)) return 2;
     ao.new_days = static_cast<int>(std::min<int64_t>(days, 100000));
   }
-  if (!c.Start(vars, cwd)) return 2;
   std::vector<int> areas;
-  if (!c.Select(o.words, areas)) return 2;
+  if (!c.StartOn(vars, cwd, o.words, areas)) return 2;
   // The standard output may be the list itself: reports go to the standard error.
   c.ReportTo(c.err());
   ao.board = c.cfg().BoardName;
@@ -44,28 +43,14 @@ int RunAllFiles(BatchContext& c, const std::vector<std::string>& args,
   ao.multiline = c.cfg().MultiLine;
   ao.utf8 = o.Has("--utf8");
   AllFilesList list(ao);
-  bool clean = true;
-  AreaProgress progress(c.err(), args[0], areas.size());
-  std::vector<bool> done(static_cast<size_t>(c.cfg().AreaCount) + 1, false);
-  for (size_t k = 0; k < areas.size(); ++k) {
-    const AreaRecord& area = c.cfg().Areas[static_cast<size_t>(areas[k])];
-    if (done[static_cast<size_t>(areas[k])]) continue;
-    done[static_cast<size_t>(areas[k])] = true;
-    try {
-      BatchContext::Area a;
-      std::vector<std::string> lines;
-      std::vector<std::optional<DosEntry>> found;
-      if (c.ReadArea(area, a, lines, &found)) {
-        list.AddArea(area.Name, lines, found);
-      } else {
-        clean = false;
-      }
-    } catch (const DosError& e) {
-      c.err() << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
-      clean = false;
-    }
-    progress.Done(k + 1);
-  }
+  const bool clean = c.EachArea(areas, args[0], [&](int, const AreaRecord& area) {
+    BatchContext::Area a;
+    std::vector<std::string> lines;
+    std::vector<std::optional<DosEntry>> found;
+    if (!c.ReadArea(area, a, lines, &found)) return false;
+    list.AddArea(area.Name, lines, found);
+    return true;
+  });
   const std::string text = list.Finish();
   if (!o.Has("--output")) {
     c.out() << text;

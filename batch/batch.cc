@@ -99,18 +99,9 @@ int RunAreaCommand(BatchContext& batch, const std::vector<std::string>& args,
   if (!batch.Start(vars, cwd)) return 2;
   std::vector<int> areas;
   if (!batch.Select(words, areas)) return 2;
-  bool clean = true;
-  for (int i : areas) {
-    const AreaRecord& area = batch.cfg().Areas[static_cast<size_t>(i)];
-    bool ok = false;
-    try {
-      ok = args[0] == "check" ? CheckOne(batch, area) : AddUnlistedOne(batch, area);
-    } catch (const DosError& e) {
-      // One area that cannot be read does not keep the others from their turn.
-      batch.err() << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
-    }
-    clean = clean && ok;
-  }
+  const bool clean = batch.EachArea(areas, args[0], [&](int, const AreaRecord& area) {
+    return args[0] == "check" ? CheckOne(batch, area) : AddUnlistedOne(batch, area);
+  });
   batch.out().flush();
   return clean ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <iostream>
+#include <utility>
 
 #include "core/text.h"
 #include "core/textlines.h"
@@ -81,6 +83,38 @@ bool BatchContext::ReadArea(const AreaRecord& area, Area& a, std::vector<std::st
     *found = dos().LookupNames(a.dir, fields);
   }
   return true;
+}
+
+bool BatchContext::StartOn(const std::map<std::string, std::string>& vars, const std::string& cwd,
+                           const std::vector<std::string>& words, std::vector<int>& areas) {
+  if (!Start(vars, cwd) || !Select(words, areas)) return false;
+  std::vector<char> seen(static_cast<size_t>(cfg().AreaCount) + 1, 0);
+  std::erase_if(areas, [&](int i) { return std::exchange(seen[static_cast<size_t>(i)], 1) != 0; });
+  return true;
+}
+
+bool BatchContext::EachArea(const std::vector<int>& areas, std::string_view command,
+                            const std::function<bool(int, const AreaRecord&)>& each) {
+  AreaProgress progress(err_, command, areas.size());
+  bool clean = true;
+  for (size_t k = 0; k < areas.size(); ++k) {
+    const AreaRecord& area = cfg().Areas[static_cast<size_t>(areas[k])];
+    try {
+      clean = each(areas[k], area) && clean;
+    } catch (const DosError& e) {
+      // One area that cannot be read does not keep the others from their turn.
+      err_ << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
+      clean = false;
+    }
+    progress.Done(k + 1);
+  }
+  return clean;
+}
+
+std::string IsoDate(uint16_t d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", (d >> 9) + 1980, (d >> 5) & 15, d & 31);
+  return buf;
 }
 
 AreaProgress::AreaProgress(std::ostream& err, std::string_view command, size_t total)

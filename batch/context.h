@@ -3,6 +3,8 @@
 // one JSON object per line).
 #pragma once
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +30,15 @@ class BatchContext {
   bool Start(const std::map<std::string, std::string>& vars, const std::string& cwd);
   // The areas the words name (each an area's name or its path, either case); all when none.
   bool Select(const std::vector<std::string>& words, std::vector<int>& areas);
+  // Start, then Select with each area once, where it was first named.
+  bool StartOn(const std::map<std::string, std::string>& vars, const std::string& cwd,
+               const std::vector<std::string>& words, std::vector<int>& areas);
+
+  // Runs `each` on the areas in turn, the progress line kept on standard error; an area that
+  // throws is reported and the others still get their turn. False when one threw or `each`
+  // said false.
+  bool EachArea(const std::vector<int>& areas, std::string_view command,
+                const std::function<bool(int index, const AreaRecord& area)>& each);
 
   // After Start.
   BatchSession& session() { return *ses_; }
@@ -88,6 +99,9 @@ class AreaProgress {
   bool shown_ = false;
   std::chrono::steady_clock::time_point start_;
 };
+
+// A DOS date as YYYY-MM-DD.
+std::string IsoDate(uint16_t dos_date);
 
 // The commands of the nightly upkeep; args[0] is the command's name. Exit status 0, 1 or 2.
 int RunAllFiles(BatchContext& c, const std::vector<std::string>& args,

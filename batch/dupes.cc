@@ -16,23 +16,6 @@ namespace sk {
 
 namespace {
 
-std::string IsoDate(uint16_t d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", (d >> 9) + 1980, (d >> 5) & 15, d & 31);
-  return buf;
-}
-
-// The name a list line's 12-column field stands for, upper case: blanks before the dot are
-// padding ("ACTIONS .ASC"), the name ends at the first other blank.
-std::string FieldName(std::string_view line) {
-  std::string field = RTrim(line.substr(0, std::min<size_t>(12, line.size())));
-  size_t dot = field.find('.');
-  if (dot != std::string::npos) field = RTrim(field.substr(0, dot)) + field.substr(dot);
-  size_t blank = field.find(' ');
-  if (blank != std::string::npos) field.resize(blank);
-  return Upper(field);
-}
-
 // Each file of an area's directory (the lists themselves left out), with the first line of
 // its description where the main list names it.
 void AreaFiles(BatchContext& c, int number, const BatchContext::Area& a,
@@ -42,7 +25,7 @@ void AreaFiles(BatchContext& c, int number, const BatchContext::Area& a,
   std::unordered_map<std::string, std::string> described;
   for (const std::string& line : lines) {
     if (!IsEntryLine(line)) continue;
-    described.emplace(FieldName(line), RTrim(line.size() > 13 ? line.substr(13) : ""));
+    described.emplace(Upper(ListedName(line)), RTrim(line.size() > 13 ? line.substr(13) : ""));
   }
   ListedNames lists(c.cfg().ListNames[1], c.cfg().ListNames[2]);
   for (DosEntry& e : c.dos().ListDir(a.dir)) {
@@ -72,32 +55,16 @@ int RunDupes(BatchContext& c, const std::vector<std::string>& args,
       !NumberOption(c, args[0], "--min-size", o.values["--min-size"], 0, min_size))
     return 2;
   c.SetJson(o.Has("--json"));
-  if (!c.Start(vars, cwd)) return 2;
   std::vector<int> areas;
-  if (!c.Select(o.words, areas)) return 2;
-  std::sort(areas.begin(), areas.end());
-  areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
-  bool clean = true;
+  if (!c.StartOn(vars, cwd, o.words, areas)) return 2;
   std::vector<AreaFile> files;
-  {
-    AreaProgress progress(c.err(), args[0], areas.size());
-    for (size_t k = 0; k < areas.size(); ++k) {
-      const AreaRecord& area = c.cfg().Areas[static_cast<size_t>(areas[k])];
-      try {
-        BatchContext::Area a;
-        std::vector<std::string> lines;
-        if (c.ReadArea(area, a, lines, nullptr)) {
-          AreaFiles(c, areas[k], a, lines, files);
-        } else {
-          clean = false;
-        }
-      } catch (const DosError& e) {
-        c.err() << "sk100: " << Escaped(area.Path + ": " + e.what()) << "\n";
-        clean = false;
-      }
-      progress.Done(k + 1);
-    }
-  }
+  bool clean = c.EachArea(areas, args[0], [&](int index, const AreaRecord& area) {
+    BatchContext::Area a;
+    std::vector<std::string> lines;
+    if (!c.ReadArea(area, a, lines, nullptr)) return false;
+    AreaFiles(c, index, a, lines, files);
+    return true;
+  });
   std::vector<DupeGroup> groups = NameDupes(files, min_size);
   if (o.Has("--content")) {
     std::vector<DupeGroup> same = ContentDupes(files, min_size, [&](const AreaFile& f) {

@@ -15,12 +15,6 @@ namespace sk {
 
 namespace {
 
-std::string IsoDate(uint16_t d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", (d >> 9) + 1980, (d >> 5) & 15, d & 31);
-  return buf;
-}
-
 struct Target {
   std::string dir;   // DOS
   std::string list;  // DOS
@@ -55,11 +49,8 @@ int RunPurge(BatchContext& c, const std::vector<std::string>& args,
   }
   const bool dry = o.Has("--dry-run");
   c.SetJson(o.Has("--json"));
-  if (!c.Start(vars, cwd)) return 2;
   std::vector<int> areas;
-  if (!c.Select(o.words, areas)) return 2;
-  std::sort(areas.begin(), areas.end());
-  areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+  if (!c.StartOn(vars, cwd, o.words, areas)) return 2;
   std::optional<Target> target;
   if (o.Has("--to")) {
     std::vector<int> to;

@@ -8,6 +8,7 @@
 
 #include "batch/batch.h"
 #include "platform/sys.h"
+#include "tests/support/batch_runner.h"
 #include "tests/support/fixture.h"
 #include "tests/support/lock_holder.h"
 
@@ -33,7 +34,7 @@ std::string Crlf(const std::vector<std::string>& lines) {
 
 // Areas UTILS (C, A, B listed; GONE listed without its file, with a continuation line), GAMES
 // and HOLD (no list yet).
-struct Tree {
+struct Tree : BatchRunner {
   Tree() {
     f.Config({"MULTILINE: YES", "C:\\BBS\\UTILS", "D:\\GAMES", "C:\\BBS\\HOLD"});
     f.Write("C:\\BBS\\UTILS\\C.ZIP", "ccc", Stamp{1990, 1, 2});
@@ -43,15 +44,7 @@ struct Tree {
     f.Write("D:\\GAMES\\DOOM.ZIP", "d");
     f.List(kGames, {kDoom});
     f.Mkdir("C:\\BBS\\HOLD");
-    vars["SKDRIVES"] = "C=" + f.root() + "/c;D=" + f.root() + "/d";
   }
-  int Run(const std::vector<std::string>& args) {
-    return RunBatch(args, vars, sys, f.Host("C:\\BBS"), out, err);
-  }
-  Fixture f;
-  RealSys sys;
-  std::map<std::string, std::string> vars;
-  std::ostringstream out, err;
 };
 
 struct Case {
@@ -71,7 +64,7 @@ void RunCases(const std::vector<Case>& cases, const char* locked = nullptr) {
     Tree t;
     std::unique_ptr<LockHolder> holder;
     if (locked) holder = std::make_unique<LockHolder>(t.f.Host(locked), LockHolder::kOfd);
-    EXPECT_EQ(t.Run(c.args), c.status);
+    EXPECT_EQ(t.Command(c.args), c.status);
     EXPECT_EQ(t.out.str(), c.out);
     if (c.err.empty()) {
       EXPECT_EQ(t.err.str(), "");
@@ -194,7 +187,7 @@ TEST(BatchCommands, Move) {
   // go in the list's order.
   Tree t;
   t.f.Write("D:\\GAMES\\b.zip", "other");
-  EXPECT_EQ(t.Run({"move", "UTILS\\B.ZIP", "UTILS\\A.ZIP", "--to", "games"}), 1);
+  EXPECT_EQ(t.Command({"move", "UTILS\\B.ZIP", "UTILS\\A.ZIP", "--to", "games"}), 1);
   EXPECT_EQ(t.out.str(),
             "moved C:\\BBS\\UTILS\\A.ZIP to D:\\GAMES\n"
             "not moved C:\\BBS\\UTILS\\B.ZIP: B.ZIP: already in the target directory\n");

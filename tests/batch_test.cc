@@ -12,6 +12,7 @@
 
 #include "platform/sys.h"
 #include "tests/support/archives.h"
+#include "tests/support/batch_runner.h"
 #include "tests/support/fixture.h"
 #include "tests/support/lock_holder.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kUtils = "C:\\BBS\\UTILS\\FILES.BBS";
 constexpr const char* kGames = "D:\\GAMES\\FILES.BBS";
 
-class Batch : public ::testing::Test {
+class Batch : public ::testing::Test, protected BatchRunner {
  protected:
   void SetUp() override {
     f.Config({"ORPHANCOMMENT: New upload", "C:\\BBS\\UTILS", "D:\\GAMES"});
@@ -31,23 +32,11 @@ class Batch : public ::testing::Test {
     f.List(kUtils, {" Utilities", "A.ZIP        [00] first", "GONE.ZIP     [02] went away"});
     f.Write("D:\\GAMES\\DOOM.ZIP", "d");
     f.List(kGames, {"DOOM.ZIP     [10] shareware"});
-    vars["SKDRIVES"] = "C=" + f.root() + "/c;D=" + f.root() + "/d";
   }
-
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return RunBatch(args, vars, sys, f.Host("C:\\BBS"), out, err);
-  }
-
-  Fixture f;
-  RealSys sys;
-  std::map<std::string, std::string> vars;
-  std::ostringstream out, err;
 };
 
 TEST_F(Batch, CheckReportsEachAreaAndWhatIsMissingOrUnlisted) {
-  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(Command({"check"}), 1);
   EXPECT_EQ(out.str(),
             "C:\\BBS\\UTILS  entries 3  files 1  missing 1  unlisted 1\n"
             "missing C:\\BBS\\UTILS\\GONE.ZIP\n"
@@ -56,7 +45,7 @@ TEST_F(Batch, CheckReportsEachAreaAndWhatIsMissingOrUnlisted) {
   EXPECT_EQ(err.str(), "");
   // A clean area alone, named by its menu name or its path in either case.
   for (const char* name : {"games", "GAMES", "d:\\games", "D:\\GAMES\\"}) {
-    EXPECT_EQ(Run({"check", name}), 0) << name;
+    EXPECT_EQ(Command({"check", name}), 0) << name;
     EXPECT_EQ(out.str(), "D:\\GAMES  entries 1  files 1  missing 0  unlisted 0\n") << name;
   }
   // Nothing was written by a check.
@@ -76,49 +65,50 @@ TEST_F(Batch, UsageAndConfigurationErrorsExitWithTwo) {
   };
   for (const auto& c : cases) {
     if (!c.env_drives.empty()) vars["SKDRIVES"] = c.env_drives;
-    EXPECT_EQ(Run(c.args), 2) << c.message;
+    EXPECT_EQ(Command(c.args), 2) << c.message;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("SKDRIVES: SKDRIVES"), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
   }
   SetUp();
+  MapDrives();
   std::remove(f.Host("C:\\BBS\\SK100.CNF").c_str());
-  EXPECT_EQ(Run({"check"}), 2);
+  EXPECT_EQ(Command({"check"}), 2);
   EXPECT_NE(err.str().find("SK100.CNF not found"), std::string::npos) << err.str();
   // SKCNF points to where it is.
   f.Config({"C:\\BBS\\UTILS"});
   rename(f.Host("C:\\BBS\\SK100.CNF").c_str(), f.Host("D:\\SK100.CNF").c_str());
   vars["SKCNF"] = "D:\\";
-  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(Command({"check"}), 1);
   EXPECT_EQ(out.str().rfind("C:\\BBS\\UTILS  entries 3", 0), 0u) << out.str();
 }
 
 TEST_F(Batch, AddUnlistedAppendsAndPrintsEachLine) {
-  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(Command({"add-unlisted"}), 0);
   EXPECT_EQ(out.str(), "B.ZIP        [00] New upload\n");
   EXPECT_EQ(f.Read(kUtils),
             " Utilities\r\nA.ZIP        [00] first\r\nGONE.ZIP     [02] went away\r\n"
             "B.ZIP        [00] New upload\r\n");
-  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(Command({"add-unlisted"}), 0);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(Run({"check", "UTILS"}), 1);  // GONE.ZIP is still missing
+  EXPECT_EQ(Command({"check", "UTILS"}), 1);  // GONE.ZIP is still missing
   EXPECT_NE(out.str().find("unlisted 0"), std::string::npos);
   // An area without a list gets one.
   f.Mkdir("D:\\NEW");
   f.Write("D:\\NEW\\X.ZIP", "x");
   f.Config({"D:\\NEW"});
-  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(Command({"check"}), 1);
   EXPECT_EQ(out.str(),
             "D:\\NEW  entries 0  files 0  missing 0  unlisted 1\nunlisted D:\\NEW\\X.ZIP\n");
   EXPECT_FALSE(f.Exists("D:\\NEW\\FILES.BBS"));
-  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(Command({"add-unlisted"}), 0);
   EXPECT_EQ(f.Read("D:\\NEW\\FILES.BBS"), "X.ZIP        [00] \r\n");
   // With nothing to add, no list is left behind, and an existing one stays as it is.
   f.Mkdir("D:\\EMPTY");
   f.Write("D:\\NEW\\FILES.BBS", "");
   f.Config({"D:\\EMPTY", "D:\\NEW"});
   std::remove(f.Host("D:\\NEW\\X.ZIP").c_str());
-  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(Command({"add-unlisted"}), 0);
   EXPECT_FALSE(f.Exists("D:\\EMPTY\\FILES.BBS"));
   EXPECT_TRUE(f.Exists("D:\\NEW\\FILES.BBS"));
 }
@@ -126,7 +116,7 @@ TEST_F(Batch, AddUnlistedAppendsAndPrintsEachLine) {
 TEST_F(Batch, AnArchivesOwnDescriptionIsAppendedUnlessSwitchedOff) {
   f.Write("D:\\GAMES\\NEW.ZIP",
           Archive({{"FILE_ID.DIZ", "A new game \xB2\r\n  with two lines  \r\n\r\n"}}));
-  EXPECT_EQ(Run({"add-unlisted", "games"}), 0);
+  EXPECT_EQ(Command({"add-unlisted", "games"}), 0);
   const std::string added =
       "NEW.ZIP      [00] A new game \xB2\n"
       "                    with two lines\n";
@@ -136,18 +126,18 @@ TEST_F(Batch, AnArchivesOwnDescriptionIsAppendedUnlessSwitchedOff) {
             "                    with two lines\r\n");
   f.Config({"USEDIZ: NO", "ORPHANCOMMENT: New upload", "D:\\GAMES"});
   f.Write("D:\\GAMES\\TWO.ZIP", Archive({{"FILE_ID.DIZ", "Ignored"}}));
-  EXPECT_EQ(Run({"add-unlisted"}), 0);
+  EXPECT_EQ(Command({"add-unlisted"}), 0);
   EXPECT_EQ(out.str(), "TWO.ZIP      [00] New upload\n");
 }
 
 TEST_F(Batch, AListHeldElsewhereIsReportedAndNeverTouched) {
   std::string before = f.Read(kUtils);
   LockHolder holder(f.Host(kUtils), LockHolder::kOfd);
-  EXPECT_EQ(Run({"check"}), 1);
+  EXPECT_EQ(Command({"check"}), 1);
   EXPECT_EQ(out.str(),
             "locked C:\\BBS\\UTILS\\FILES.BBS\n"
             "D:\\GAMES  entries 1  files 1  missing 0  unlisted 0\n");
-  EXPECT_EQ(Run({"add-unlisted"}), 1);
+  EXPECT_EQ(Command({"add-unlisted"}), 1);
   EXPECT_EQ(out.str(), "locked C:\\BBS\\UTILS\\FILES.BBS\n");
   EXPECT_EQ(f.Read(kUtils), before);
 }
@@ -164,7 +154,7 @@ TEST_F(Batch, CheckEscapesControlBytesAndNamesFilesNoListCanHold) {
   f.Write("D:\\GAMES\\.hidden", "h");
   f.Mkdir("D:\\GAMES\\a directory");
   symlink("Long name of an upload.zip", f.Host("D:\\GAMES\\link to it.zip").c_str());
-  EXPECT_EQ(Run({"check", "games"}), 1);
+  EXPECT_EQ(Command({"check", "games"}), 1);
   std::string text = out.str();
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
@@ -179,11 +169,11 @@ TEST_F(Batch, CheckEscapesControlBytesAndNamesFilesNoListCanHold) {
   EXPECT_EQ(text.find("directory"), std::string::npos);
   // A file no list can hold is enough to fail the check.
   f.List(kGames, {"DOOM.ZIP     [10] shareware"});
-  EXPECT_EQ(Run({"check", "games"}), 1);
+  EXPECT_EQ(Command({"check", "games"}), 1);
   std::remove(f.Host("D:\\GAMES\\Long name of an upload.zip").c_str());
   std::remove(f.Host("D:\\GAMES\\evil\x1b[2J.zip").c_str());
   // The link, now dangling, is no regular file.
-  EXPECT_EQ(Run({"check", "games"}), 0) << out.str();
+  EXPECT_EQ(Command({"check", "games"}), 0) << out.str();
 }
 
 // The real binary, with no terminal at all: TERM unset and standard output a pipe.

@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "core/textlines.h"
 #include "platform/sys.h"
+#include "tests/support/batch_runner.h"
 #include "tests/support/fixture.h"
 #include "work/move.h"
 
@@ -137,17 +138,13 @@ std::string Name(const char* prefix, int n) {
   return std::string(prefix) + digits + ".ZIP";
 }
 
-class BoardRace : public ::testing::Test {
+class BoardRace : public ::testing::Test, protected BatchRunner {
  protected:
   void SetUp() override {
     f.Config({"ORPHANCOMMENT: ours", "C:\\FILES", "D:\\TARGET"});
     f.List("C:\\FILES\\FILES.BBS", {"HEAD.ZIP     [00] first"});
     f.Mkdir("D:\\TARGET");
-    vars["SKDRIVES"] = "C=" + f.root() + "/c;D=" + f.root() + "/d";
   }
-  Fixture f;
-  RealSys sys;
-  std::map<std::string, std::string> vars;
 };
 
 TEST_F(BoardRace, AddUnlistedRuns) {
@@ -156,8 +153,7 @@ TEST_F(BoardRace, AddUnlistedRuns) {
   int ours = 0;
   for (int run = 0; run < 150; ++run) {
     for (int k = 0; k < 2; ++k) f.Write("C:\\FILES\\" + Name("OUR", ours++), "x");
-    std::ostringstream out, err;
-    ASSERT_EQ(RunBatch({"add-unlisted"}, vars, sys, f.Host("C:\\BBS"), out, err), 0) << err.str();
+    ASSERT_EQ(Command({"add-unlisted"}), 0) << err.str();
   }
   const int written = board.Stop();
   ASSERT_GT(written, 0);
@@ -197,7 +193,6 @@ TEST_F(BoardRace, AppendAllOfTheUnlistedSearch) {
 TEST_F(BoardRace, Moves) {
   const std::string source = f.Host("C:\\FILES\\FILES.BBS");
   const std::string target = f.Host("D:\\TARGET\\FILES.BBS");
-  std::ostringstream err;
   auto ses = BatchSession::Start(vars, sys, f.Host("C:\\BBS"), err);
   ASSERT_TRUE(ses) << err.str();
   // Uploads come in bursts. A shortening save carries what the board appends behind its own

@@ -7,6 +7,7 @@
 
 #include "batch/batch.h"
 #include "platform/sys.h"
+#include "tests/support/batch_runner.h"
 #include "tests/support/fixture.h"
 
 namespace sk::test {
@@ -78,26 +79,16 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-class Dialects : public testing::TestWithParam<Dialect> {
+class Dialects : public testing::TestWithParam<Dialect>, protected BatchRunner {
  protected:
   void SetUp() override {
     const Dialect& d = GetParam();
     f.Config({"ORPHANCOMMENT: New upload", d.dir});
     for (const std::string& name : d.files) f.Write(std::string(d.dir) + "\\" + name, "data");
     f.List(List(), d.list);
-    vars["SKDRIVES"] = "C=" + f.root() + "/c;D=" + f.root() + "/d";
   }
   std::string List() const { return std::string(GetParam().dir) + "\\FILES.BBS"; }
-  int Batch(const char* command) {
-    out.str("");
-    err.str("");
-    return RunBatch({command}, vars, sys, f.Host("C:\\BBS"), out, err);
-  }
-
-  Fixture f;
-  RealSys sys;
-  std::map<std::string, std::string> vars;
-  std::ostringstream out, err;
+  int Batch(const char* command) { return Command({command}); }
 };
 
 TEST_P(Dialects, CheckFindsEveryFileListedAndNothingMissing) {

@@ -18,6 +18,7 @@
 #include "core/listfile.h"
 #include "core/textlines.h"
 #include "platform/sys.h"
+#include "tests/support/batch_runner.h"
 #include "tests/support/fixture.h"
 #include "tests/support/lock_holder.h"
 #include "work/move.h"
@@ -36,7 +37,7 @@ Stamp DaysAgo(int days) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-class Upkeep : public ::testing::Test {
+class Upkeep : public ::testing::Test, protected BatchRunner {
  protected:
   void SetUp() override {
     f.Config(
@@ -53,19 +54,7 @@ class Upkeep : public ::testing::Test {
     f.Write("D:\\GAMES\\COPY.ZIP", "same bytes", DaysAgo(3));
     f.List(kGames, {"old.zip      [02] A game of the same name", "COPY.ZIP     [00] A copy"});
     f.Mkdir("D:\\LAST");
-    vars["SKDRIVES"] = "C=" + f.root() + "/c;D=" + f.root() + "/d";
   }
-
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return RunBatch(args, vars, sys, f.Host("C:\\BBS"), out, err);
-  }
-
-  Fixture f;
-  RealSys sys;
-  std::map<std::string, std::string> vars;
-  std::ostringstream out, err;
 };
 
 // The header's date is today's: the golden file holds MM-DD-YYYY in its place.
@@ -92,16 +81,16 @@ TEST_F(Upkeep, AllFilesLayoutMatchesTheGoldenFile) {
   f.Write("C:\\BBS\\UTILS\\NEW.ZIP", "same bytes", Stamp{2024, 2, 29});
   f.Write("C:\\BBS\\UTILS\\POP.ZIP", std::string(12345678, 'p'), Stamp{2023, 10, 1});
   f.Write("D:\\GAMES\\COPY.ZIP", "same bytes", Stamp{2024, 3, 1});
-  EXPECT_EQ(Run({"allfiles"}), 0) << err.str();
+  EXPECT_EQ(Command({"allfiles"}), 0) << err.str();
   const std::string golden =
       ReadHostFile(std::string(SK_SOURCE_DIR) + "/tests/golden/allfiles.txt");
   EXPECT_EQ(WithoutToday(out.str()), golden);
   EXPECT_EQ(out.str().find("SECRET"), std::string::npos);  // private lists never
   // --output writes the same text into a file (a DOS path or a host path) and says so.
-  EXPECT_EQ(Run({"allfiles", "--output", "D:\\ALLFILES.TXT"}), 0) << err.str();
+  EXPECT_EQ(Command({"allfiles", "--output", "D:\\ALLFILES.TXT"}), 0) << err.str();
   EXPECT_EQ(out.str(), "wrote D:\\ALLFILES.TXT  areas 3  files 5\n");
   EXPECT_EQ(WithoutToday(f.Read("D:\\ALLFILES.TXT")), golden);
-  EXPECT_EQ(Run({"allfiles", "--output", f.Host("D:\\ALL.TXT"), "--utf8", "games"}), 0);
+  EXPECT_EQ(Command({"allfiles", "--output", f.Host("D:\\ALL.TXT"), "--utf8", "games"}), 0);
   const std::string utf8 = f.Read("D:\\ALL.TXT");
   EXPECT_NE(utf8.find("A game of the same name"), std::string::npos);
   EXPECT_EQ(utf8.find("Utilities"), std::string::npos);
@@ -120,7 +109,7 @@ TEST_F(Upkeep, AllFilesNewKeepsRecentFilesAndConvertsToUtf8) {
       {{"allfiles"}, {"An old tool \x82", "The Sorrel Board"}, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Run(c.args), 0) << c.args.back();
+    EXPECT_EQ(Command(c.args), 0) << c.args.back();
     for (const std::string& s : c.present)
       EXPECT_NE(out.str().find(s), std::string::npos) << s << "\n" << out.str();
     for (const std::string& s : c.absent)
@@ -128,44 +117,44 @@ TEST_F(Upkeep, AllFilesNewKeepsRecentFilesAndConvertsToUtf8) {
   }
   // A held list: the area is left out and said so on standard error, never in the list.
   LockHolder holder(f.Host(kGames), LockHolder::kOfd);
-  EXPECT_EQ(Run({"allfiles"}), 1);
+  EXPECT_EQ(Command({"allfiles"}), 1);
   EXPECT_EQ(err.str(), "locked D:\\GAMES\\FILES.BBS\n");
   EXPECT_EQ(out.str().find("GAMES"), std::string::npos);
 }
 
 TEST_F(Upkeep, DupesByNameAndContent) {
-  EXPECT_EQ(Run({"dupes"}), 1);
+  EXPECT_EQ(Command({"dupes"}), 1);
   EXPECT_EQ(out.str(),
             "C:\\BBS\\UTILS\\OLD.ZIP  12  1993-05-07  [01] An old tool \x82\n"
             "D:\\GAMES\\OLD.ZIP  14  2001-12-24  [02] A game of the same name\n");
-  EXPECT_EQ(Run({"dupes", "--content"}), 1);
+  EXPECT_EQ(Command({"dupes", "--content"}), 1);
   const std::string copy_date = out.str().substr(out.str().rfind("COPY.ZIP  10  ") + 14, 10);
   EXPECT_NE(out.str().find("\n\nC:\\BBS\\UTILS\\NEW.ZIP  10  "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("  [00] A new tool\nD:\\GAMES\\COPY.ZIP  10  " + copy_date +
                            "  [00] A copy\n"),
             std::string::npos)
       << out.str();
-  EXPECT_EQ(Run({"dupes", "--content", "--json", "--min-size", "11"}), 1);
+  EXPECT_EQ(Command({"dupes", "--content", "--json", "--min-size", "11"}), 1);
   EXPECT_EQ(out.str(),
             "{\"group\":1,\"kind\":\"name\",\"path\":\"C:\\\\BBS\\\\UTILS\\\\OLD.ZIP\",\"size\":12,"
             "\"date\":\"1993-05-07\",\"description\":\"[01] An old tool \xC3\xA9\"}\n"
             "{\"group\":1,\"kind\":\"name\",\"path\":\"D:\\\\GAMES\\\\OLD.ZIP\",\"size\":14,"
             "\"date\":\"2001-12-24\",\"description\":\"[02] A game of the same name\"}\n");
   // One area alone has no duplicates; the lists themselves never count.
-  EXPECT_EQ(Run({"dupes", "--content", "utils", "last"}), 0) << out.str();
+  EXPECT_EQ(Command({"dupes", "--content", "utils", "last"}), 0) << out.str();
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(Run({"dupes", "--min-size", "x"}), 2);
+  EXPECT_EQ(Command({"dupes", "--min-size", "x"}), 2);
 }
 
 TEST_F(Upkeep, CheckJsonCarriesTheSameFacts) {
-  EXPECT_EQ(Run({"check", "--json", "utils"}), 1);
+  EXPECT_EQ(Command({"check", "--json", "utils"}), 1);
   EXPECT_EQ(out.str(),
             "{\"type\":\"area\",\"path\":\"C:\\\\BBS\\\\UTILS\",\"entries\":6,\"files\":3,"
             "\"missing\":1,\"unlisted\":1}\n"
             "{\"type\":\"missing\",\"path\":\"C:\\\\BBS\\\\UTILS\\\\GONE.ZIP\"}\n"
             "{\"type\":\"unlisted\",\"path\":\"C:\\\\BBS\\\\UTILS\\\\SECRET.ZIP\"}\n");
   LockHolder holder(f.Host(kGames), LockHolder::kOfd);
-  EXPECT_EQ(Run({"check", "games", "--json"}), 1);
+  EXPECT_EQ(Command({"check", "games", "--json"}), 1);
   EXPECT_EQ(out.str(), "{\"type\":\"locked\",\"path\":\"D:\\\\GAMES\\\\FILES.BBS\"}\n");
 }
 
@@ -189,10 +178,10 @@ TEST_F(Upkeep, PurgeDeletesWhatMatchesEveryCondition) {
     // A dry run tells the same and changes nothing.
     std::vector<std::string> dry = args;
     dry.push_back("--dry-run");
-    EXPECT_EQ(Run(dry), 0) << err.str();
+    EXPECT_EQ(Command(dry), 0) << err.str();
     const std::string told = out.str();
     EXPECT_EQ(f.Read(kUtils), utils);
-    EXPECT_EQ(Run(args), 0) << err.str();
+    EXPECT_EQ(Command(args), 0) << err.str();
     std::string done = out.str();
     EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), static_cast<long>(c.gone.size())) << done;
     for (size_t at; (at = done.find("deleted")) != std::string::npos;)
@@ -222,13 +211,13 @@ TEST_F(Upkeep, PurgeToALastChanceAreaMovesFilesWithTheirLines) {
   f.Write("D:\\GAMES\\retro.zip", "retro", Stamp{1995, 1, 2});
   f.List(kGames, {"old.zip      [02] A game of the same name", "retro.zip    [07] Retro",
                   "COPY.ZIP     [00] A copy"});
-  EXPECT_EQ(Run({"purge", "--older-than", "30", "--to", "LAST", "--dry-run", "--json", "utils"}),
-            0);
+  EXPECT_EQ(
+      Command({"purge", "--older-than", "30", "--to", "LAST", "--dry-run", "--json", "utils"}), 0);
   EXPECT_EQ(out.str().substr(0, out.str().find('\n') + 1),
             "{\"type\":\"move\",\"dry_run\":true,\"path\":\"C:\\\\BBS\\\\UTILS\\\\OLD.ZIP\","
             "\"to\":\"D:\\\\LAST\",\"size\":12,\"date\":\"1993-05-07\",\"downloads\":1}\n");
   EXPECT_FALSE(f.Exists(kLast));
-  EXPECT_EQ(Run({"purge", "--older-than", "30", "--to", "last"}), 1);
+  EXPECT_EQ(Command({"purge", "--older-than", "30", "--to", "last"}), 1);
   EXPECT_EQ(out.str(),
             "moved C:\\BBS\\UTILS\\OLD.ZIP to D:\\LAST  12  1993-05-07  downloads 1\n"
             "moved D:\\GAMES\\RETRO.ZIP to D:\\LAST  5  1995-01-02  downloads 7\n");
@@ -257,12 +246,12 @@ TEST_F(Upkeep, PurgeRefusesWithoutAConditionAndSkipsAHeldList) {
                                         {"purge", "--keep"},
                                         {"purge", "--older-than", "-1"},
                                         {"purge", "--bogus"}}) {
-    EXPECT_EQ(Run(args), 2) << args.back();
+    EXPECT_EQ(Command(args), 2) << args.back();
     EXPECT_EQ(out.str(), "");
   }
   const std::string utils = f.Read(kUtils);
   LockHolder holder(f.Host(kUtils), LockHolder::kFlock);
-  EXPECT_EQ(Run({"purge", "--older-than", "30"}), 1);
+  EXPECT_EQ(Command({"purge", "--older-than", "30"}), 1);
   EXPECT_EQ(out.str(),
             "locked C:\\BBS\\UTILS\\FILES.BBS\n"
             "deleted D:\\GAMES\\OLD.ZIP  14  2001-12-24  downloads 2\n");
