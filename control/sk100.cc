@@ -99,7 +99,7 @@ const std::vector<MenuCommand>& MenuTable() {
        }},
       {[](Program& p) { return KeyIs(p, Ext(scan::kAltC)); },
        [](Program& p) {
-         ShowMemory(p);
+         ShowMemory(p, p.cfg, p.store);
          PaintMainScreen(p, 2);
          return MenuNext::kStay;
        }},
@@ -303,7 +303,7 @@ const std::vector<ListCommand>& ListTable() {
        }},
       {[](const std::string& k) { return Is(k, Ext(scan::kAltC)); },
        [](Program& p) {
-         ShowMemory(p);
+         ShowMemory(p, p.cfg, p.store);
          return After::kPass;
        }},
       {[](const std::string& k) { return Is(k, Ext(scan::kAltS)); },

@@ -69,7 +69,7 @@ bool Accept(Program& p, const std::string& source, std::string& target,
     RowFiveError(p, "The Target Directory cannot be the same as the Source Directory!");
     return false;
   }
-  if (!CheckDir(p, target)) {
+  if (!CheckDir(p, p.traps, target)) {
     RowFiveError(p, target + "     does not exist! ");
     return false;
   }
@@ -169,7 +169,7 @@ class MoveShown : public EntryProgress {
 
 bool CheckTargetRoom(Program& p, const std::string& target) {
   if (TargetHasRoom(p, p.store, target)) return true;
-  p.menu.PickingTarget = false;
+  p.PickingTarget = false;
   ShadowBox(p, 10, 24, 14, 4,
             {" ╔══════════════════════════════╗ ", " ║ There is not  enough room on ║ ",
              " ║ the Target Drive to move the ║ ", " ║ selected file(s).            ║ ",
@@ -180,7 +180,7 @@ bool CheckTargetRoom(Program& p, const std::string& target) {
 
 bool MoveTagged(Program& p, bool single_tag) {
   auto& s = p.store;
-  p.menu.PickingTarget = true;
+  p.PickingTarget = true;
   while (!PollKey(p).empty()) {
   }
   Ask(p);
@@ -188,7 +188,7 @@ bool MoveTagged(Program& p, bool single_tag) {
   p.LastKey = p.con.Wait(p.scr);
   if (!IsYes(p.LastKey)) {
     if (single_tag) UntagAll(p);
-    p.menu.PickingTarget = false;
+    p.PickingTarget = false;
     return false;
   }
 
@@ -203,8 +203,8 @@ bool MoveTagged(Program& p, bool single_tag) {
   std::unique_ptr<ListFile> list;
   bool go = PickTarget(p, source, target, list);
   p.menu = saved;
-  p.menu.PickingTarget = go;
-  CheckDir(p, source);
+  p.PickingTarget = go;
+  CheckDir(p, p.traps, source);
   if (go && NeedsRoomCheck(p, source, target)) go = CheckTargetRoom(p, target);
   if (!go) {
     if (single_tag) UntagAll(p);
@@ -228,7 +228,7 @@ bool MoveTagged(Program& p, bool single_tag) {
   }
   list.reset();
   if (!result.failed.empty()) NotMovedReport(p, static_cast<int>(result.failed.size()));
-  p.menu.PickingTarget = false;
+  p.PickingTarget = false;
   return true;
 }
 

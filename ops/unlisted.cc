@@ -136,7 +136,7 @@ void SearchUnlisted(Program& p) {
   auto& s = p.store;
   const auto& area = p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)];
   const std::string dir = RTrim(area.Path);
-  if (!CheckDir(p, dir)) {
+  if (!CheckDir(p, p.traps, dir)) {
     p.scr.Color(14, 4);
     p.scr.At(4, 52, " Drive/Directory  Error ");
     ReadKey(p, true, true);

@@ -144,11 +144,11 @@ void ZipView(Program& p) {
 void DosShell(Program& p) {
   DiscardList(p);
   std::string dir = RTrim(p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)].Path);
-  if (CheckDir(p, dir)) {
+  if (CheckDir(p, p.traps, dir)) {
     SelectDrive(p, dir);
   } else {
     SelectDrive(p, p.StartDrive);
-    CheckDir(p, p.StartDir);
+    CheckDir(p, p.traps, p.StartDir);
   }
   p.scr.Color(7, 0);
   p.scr.Cls();

@@ -119,7 +119,7 @@ void PaintMainScreen(Program& p, int level) {
   std::string path = RTrim(Area(p, m.CurrentArea).Path);
   path = path.size() <= 24 ? Pad(path, 24) : ShortPath(path);
   SetColor(p, 11, 0, 7, 0);
-  if (p.menu.PickingTarget) {
+  if (p.PickingTarget) {
     p.scr.At(25, 43, "Target DIR is " + path);
   } else {
     p.scr.Locate(4, 52);
@@ -249,7 +249,7 @@ bool OpenArea(Program& p) {
   p.store.CurrentDir = RTrim(Area(p, p.menu.CurrentArea).Path);
   // A "P" that loaded nothing leaves the menu with the private list selected.
   p.store.ListKind = 1;
-  if (!CheckDir(p, p.store.CurrentDir)) {
+  if (!CheckDir(p, p.traps, p.store.CurrentDir)) {
     p.scr.Color(14, 4);
     p.scr.At(4, 52, " Drive/Directory  Error ");
     ReadKey(p, true, true);

@@ -51,7 +51,7 @@ void PrivateUploadsCheck(Program& p) {
     std::string path = RTrim(a.Path);
     bool wanted = c.PrivateMode == -1 || (c.PrivateMode == 1 && path == c.PrivateDir);
     if (!wanted || !(path > "B")) continue;
-    if (CheckDir(p, path)) a.HasPrivate = FileExists(p, path + "\\" + c.ListNames[2]);
+    if (CheckDir(p, p.traps, path)) a.HasPrivate = FileExists(p, path + "\\" + c.ListNames[2]);
   }
 }
 
@@ -61,7 +61,7 @@ void LoadConfig(Program& p) {
   auto& c = p.cfg;
   if (c.ConfigPath.empty()) FindConfig(p);
   ConfigReader r{c, p.StartDrive};
-  r.dir_exists = [&](const std::string& dir) { return CheckDir(p, dir); };
+  r.dir_exists = [&](const std::string& dir) { return CheckDir(p, p.traps, dir); };
   r.back_to_start = [&] {
     SelectDrive(p, p.StartDrive);
     try {

@@ -55,7 +55,7 @@ void TooLarge(Program& p, int count) {
 
 void LoadList(Program& p, bool quiet) {
   auto& s = p.store;
-  if (CheckDir(p, s.CurrentDir)) SelectDrive(p, s.CurrentDir);
+  if (CheckDir(p, p.traps, s.CurrentDir)) SelectDrive(p, s.CurrentDir);
   DiscardList(p);
   s.LoadedBytes.clear();
   const std::string& name = p.cfg.ListNames[static_cast<size_t>(s.ListKind)];
@@ -75,7 +75,7 @@ void LoadList(Program& p, bool quiet) {
   }
   if (!s.Held) return;  // the list went away between the lookup and the open
   if (s.Held->recovered().put_back) ListNotice(p, s.Held->recovered().Line(name));
-  if (s.Held->Size() > FreeTextStorage(p) - 2000) {
+  if (s.Held->Size() > FreeTextStorage(p.cfg, s, p.ed) - 2000) {
     TooLarge(p, 0);
     return;
   }

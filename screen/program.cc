@@ -21,6 +21,11 @@ void DiscardList(Program& p) {
   CloseAllFiles(p);
 }
 
+void Program::ClosingScreen(int status) {
+  CloseAllFiles(*this);
+  ExitScreen(*this, status);
+}
+
 void ExitScreen(Program& p, int status) {
   p.scr.Color(7, 0);
   p.scr.Cls();

@@ -240,7 +240,7 @@ void LocateString(Program& p) {
     if (show) shown = now;
     if ((show ? p.con.Poll(p.scr) : p.con.PollUnshown(p.scr)) == Chr(27)) break;
     std::string dir = RTrim(p.cfg.Areas[static_cast<size_t>(area)].Path);
-    if (CheckDir(p, dir)) {
+    if (CheckDir(p, p.traps, dir)) {
       SelectDrive(p, dir);
       if (SearchArea(p, dir, match) && match.line > 0) break;
     }
