@@ -138,8 +138,8 @@ const std::vector<MenuCommand>& MenuTable() {
        }},
       {[](Program& p) { return KeyIs(p, Chr(9)) || p.LastKey.size() == 2; },
        [](Program& p) {
-         MoveAreaCursor(p);
-         RecomputeCurrentArea(p);
+         MoveAreaCursor(p.menu, p.cfg.AreaCount, p.LastKey);
+         RecomputeCurrentArea(p.menu);
          p.LastKey.clear();
          return MenuNext::kStay;
        }},
@@ -161,7 +161,7 @@ void AreaMenuLoop(Program& p) {
   bool replay = false;
   for (;;) {
     PaintMainScreen(p, 3);
-    DrawAreaBar(p);
+    DrawAreaBar(p, p.cfg, p.menu);
     if (p.loc.ContinueLocate || replay) {
       if (!(p.LastKey.size() == 2 || p.LastKey == Chr(9))) p.LastKey = " ";
       replay = false;
@@ -214,7 +214,7 @@ After OnTagged(Program& p, bool move, bool files) {
   if (!(move ? MoveTagged(p, single_tag) : DeleteTagged(p, files, single_tag))) return After::kPass;
   RefreshFreeSpace(p);
   CompactList(p);
-  DrawStatus(p);
+  DrawStatus(p, p.store, p.out, p.FreeMBValue);
   return After::kPass;
 }
 
@@ -283,7 +283,7 @@ const std::vector<ListCommand>& ListTable() {
        }},
       {[](const std::string& k) { return Is(k, "U"); },
        [](Program& p) {
-         UntagAll(p);
+         UntagAll(p.store);
          return After::kStatus;
        }},
       {[](const std::string& k) { return Is(k, "Z"); },
@@ -333,8 +333,8 @@ void FileListLoop(Program& p) {
   bool header = true;
   for (;;) {
     if (header) {
-      DrawHeader(p);
-      DrawStatus(p);
+      DrawHeader(p, p.cfg, p.store);
+      DrawStatus(p, p.store, p.out, p.FreeMBValue);
       header = false;
     }
     ClampWindow(p);
@@ -348,7 +348,7 @@ void FileListLoop(Program& p) {
     }
     ReadKey(p, true, false);
     if (p.LastKey.size() == 1) p.LastKey = Upper(p.LastKey);
-    MoveView(p);
+    MoveView(p.view, p.store, p.LastKey);
     After next = After::kPass;
     try {
       for (const auto& cmd : ListTable()) {
@@ -368,10 +368,10 @@ void FileListLoop(Program& p) {
         header = true;
         break;
       case After::kKeyBar:
-        DrawKeyBar(p);
+        DrawKeyBar(p, p.out);
         break;
       case After::kStatus:
-        DrawStatus(p);
+        DrawStatus(p, p.store, p.out, p.FreeMBValue);
         break;
       case After::kPass:
         break;

@@ -101,7 +101,7 @@ bool DeleteTagged(Program& p, bool files, bool single_tag) {
   p.scr.Color(7, 1);
   ReadKey(p, true, false);
   if (!IsYes(p.LastKey)) {
-    if (single_tag) UntagAll(p);
+    if (single_tag) UntagAll(p.store);
     return false;
   }
   ProgressBox(p, files, RTrim(s.CurrentDir));
@@ -109,7 +109,7 @@ bool DeleteTagged(Program& p, bool files, bool single_tag) {
   DeleteShown shown(p);
   const DeleteResult r = DeleteEntries(p, s, files, shown, p.view.Current());
   // Keeps the cursor on its entry once the marked entries are compacted away.
-  for (int i = 0; i < r.removed_before; ++i) CursorUp(p);
+  for (int i = 0; i < r.removed_before; ++i) CursorUp(p.view);
   if (!r.failed.empty()) NotDeletedReport(p, static_cast<int>(r.failed.size()));
   return true;
 }

@@ -110,8 +110,8 @@ bool PickTarget(Program& p, const std::string& source, std::string& target,
       target = p.cfg.F1Dir;
       chosen = true;
     } else if (k == Chr(9) || IsExt(k)) {
-      MoveAreaCursor(p);
-      RecomputeCurrentArea(p);
+      MoveAreaCursor(p.menu, p.cfg.AreaCount, p.LastKey);
+      RecomputeCurrentArea(p.menu);
       PaintMainScreen(p, 3);
     }
     if (!chosen) continue;
@@ -187,7 +187,7 @@ bool MoveTagged(Program& p, bool single_tag) {
   p.scr.Color(7, 1);
   p.LastKey = p.con.Wait(p.scr);
   if (!IsYes(p.LastKey)) {
-    if (single_tag) UntagAll(p);
+    if (single_tag) UntagAll(p.store);
     p.PickingTarget = false;
     return false;
   }
@@ -207,9 +207,9 @@ bool MoveTagged(Program& p, bool single_tag) {
   CheckDir(p, p.traps, source);
   if (go && NeedsRoomCheck(p, source, target)) go = CheckTargetRoom(p, target);
   if (!go) {
-    if (single_tag) UntagAll(p);
-    DrawHeader(p);
-    DrawStatus(p);
+    if (single_tag) UntagAll(p.store);
+    DrawHeader(p, p.cfg, p.store);
+    DrawStatus(p, p.store, p.out, p.FreeMBValue);
     return false;
   }
 

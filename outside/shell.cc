@@ -124,8 +124,8 @@ void RunOnCurrentFile(Program& p, const std::string& command, char arg_mode, cha
   p.scr.Locate(3, 1);
   RunCommand(p, line, pause == 'Y');
   if (pause == 'Y') p.scr.At(25, 1, std::string(kPauseText) + std::string(45, ' '));
-  DrawHeader(p);
-  DrawStatus(p);
+  DrawHeader(p, p.cfg, p.store);
+  DrawStatus(p, p.store, p.out, p.FreeMBValue);
   if (reload != 'Y') return;
   // An unedited list is not written back: that would undo what the child did to the list.
   if (p.store.ListModified) SaveList(p);

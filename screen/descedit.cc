@@ -25,8 +25,8 @@ int EntryRow(const Program& p) {
 
 // Up and Down end an edit and move the highlight, so a list can be walked entry by entry.
 void FollowExit(Program& p, int exit_code) {
-  if (exit_code == 1) CursorDown(p);
-  if (exit_code == -1) CursorUp(p);
+  if (exit_code == 1) CursorDown(p.view, p.store);
+  if (exit_code == -1) CursorUp(p.view);
 }
 
 void EditKeyBar(Program& p) {

@@ -17,7 +17,7 @@ void DiscardList(Program& p) {
   p.store.Entries.shrink_to_fit();
   p.store.TotalBytes = 0;
   p.store.MissingCount = 0;
-  UntagAll(p);
+  UntagAll(p.store);
   CloseAllFiles(p);
 }
 

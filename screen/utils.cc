@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "screen/screenstate.h"
 #include "core/settings.h"
+#include "screen/screenstate.h"
 #include "work/liststore.h"
 
 namespace sk {

@@ -254,7 +254,7 @@ void LocateString(Program& p) {
     ClearBar(p, 11, 0);
     Quoted(p, loc.SearchText, "  not found....Press Any Key");
     ReadKey(p, false, false);
-    DrawAreaBar(p);
+    DrawAreaBar(p, p.cfg, p.menu);
   } else if (match.line_count > p.cfg.MaxRecords) {
     // The view is set only for a list that is opened: left on a refused match, it would put
     // the cursor of the next list the operator opens on that line.
