@@ -148,7 +148,7 @@ const std::vector<MenuCommand>& MenuTable() {
 }
 
 void EnterAreaMenu(Program& p) {
-  CloseAllFiles(p);
+  CloseAllFiles(p.store);
   p.view = ViewState{};
   p.store.ListKind = 1;
   PaintMainScreen(p, 1);
@@ -227,7 +227,7 @@ const std::vector<ListCommand>& ListTable() {
       {[](const std::string& k) { return Is(k, Chr(27)); },
        [](Program& p) {
          if (p.store.ListModified || p.store.RecordCount() == 0) SaveList(p);
-         DiscardList(p);
+         DiscardList(p.store);
          return After::kMenu;
        }},
       {[](const std::string& k) { return Is(k, "O"); },
@@ -384,7 +384,7 @@ void SaveOnStop(Program& p) {
   bool marked = false;
   for (const Entry& e : p.store.Entries) marked = marked || e.Line == kDeletedLine;
   if (p.InBrowser && (p.store.ListModified || p.store.RecordCount() == 0 || marked)) SaveList(p);
-  DiscardList(p);
+  DiscardList(p.store);
 }
 
 int Main(Program& p) {
@@ -410,11 +410,11 @@ int Main(Program& p) {
       ExitScreen(p, 0);
     }
   } catch (const ProgramEnd& end) {
-    CloseAllFiles(p);
+    CloseAllFiles(p.store);
     return end.status;
   } catch (const StopRequested&) {
     // A stop while a fatal box waited: the program ends as the box would have ended it.
-    CloseAllFiles(p);
+    CloseAllFiles(p.store);
     return 1;
   }
   return 0;

@@ -109,7 +109,7 @@ bool LoadNames(Program& p) {
   LoadList(p);
   if (p.traps.FailFlag || p.store.LoadAborted) {
     p.traps.FailFlag = false;
-    CloseAllFiles(p);
+    CloseAllFiles(p.store);
     return false;
   }
   return true;
@@ -159,7 +159,7 @@ void SearchUnlisted(Program& p) {
     p.scr.At(25, 3, "Searching " + dir + " for Unlisted Files... ");
     SearchingSign(p);
     const ListedNames listed = NamesOfList(p.cfg, s);
-    DiscardList(p);
+    DiscardList(p.store);
     const std::vector<DosEntry> found = FindUnlisted(p, host_dir, listed, kBoxEntries);
     CompleteSign(p);
     if (found.empty()) {
@@ -194,7 +194,7 @@ void SearchUnlisted(Program& p) {
     again = last.text == "R" && !last.escaped;
   }
   s.OrphanSearchMode = false;
-  CloseAllFiles(p);
+  CloseAllFiles(p.store);
 }
 
 void AppendAllUnlisted(Program& p, bool with_description) {
@@ -206,7 +206,7 @@ void AppendAllUnlisted(Program& p, bool with_description) {
   if (!LoadNames(p)) return;
   const ListedNames listed = NamesOfList(p.cfg, s);
   SearchingSign(p);
-  DiscardList(p);
+  DiscardList(p.store);
   // Lines are made as the directory streams by: thousands of names need not be gathered first.
   const FoundLines found = AllUnlistedLines(p, p.dos.HostPath(dir), listed, with_description);
   const long long count = found.count;

@@ -142,7 +142,7 @@ void ZipView(Program& p) {
 }
 
 void DosShell(Program& p) {
-  DiscardList(p);
+  DiscardList(p.store);
   std::string dir = RTrim(p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)].Path);
   if (CheckDir(p, p.traps, dir)) {
     SelectDrive(p, dir);

@@ -14,22 +14,22 @@ namespace {
 constexpr int kNameField = 12;
 constexpr int kDescriptionStart = 13;  // index of a line's column 14
 
-bool HasCurrentEntry(const Program& p) {
-  int e = p.view.Current();
-  return e >= 1 && e <= p.store.RecordCount();
+bool HasCurrentEntry(const ListStore& store, const ViewState& view) {
+  int e = view.Current();
+  return e >= 1 && e <= store.RecordCount();
 }
 
-int EntryRow(const Program& p) {
-  return p.view.CursorRow + 4;
+int EntryRow(const ViewState& view) {
+  return view.CursorRow + 4;
 }
 
 // Up and Down end an edit and move the highlight, so a list can be walked entry by entry.
-void FollowExit(Program& p, int exit_code) {
-  if (exit_code == 1) CursorDown(p.view, p.store);
-  if (exit_code == -1) CursorUp(p.view);
+void FollowExit(ViewState& view, const ListStore& store, int exit_code) {
+  if (exit_code == 1) CursorDown(view, store);
+  if (exit_code == -1) CursorUp(view);
 }
 
-void EditKeyBar(Program& p) {
+void EditKeyBar(ScreenState& p) {
   p.scr.Color(0, 3);
   p.scr.At(25, 1, std::string(80, ' '));
   p.scr.AtU(25, 1, " │←→ ↕│Ctrl ←→│Home/End│Backspc│Ins/Del│Alt-");
@@ -45,22 +45,22 @@ void EditKeyBar(Program& p) {
 }
 
 // LineEdit with a position counter for this one call.
-int EditWithCounter(Program& p, int counter_mode, int col, int cursor_col, int field_len,
-                    int reply_len, std::string& reply) {
+int EditWithCounter(ScreenState& p, int counter_mode, int row, int col, int cursor_col,
+                    int field_len, int reply_len, std::string& reply) {
   struct CounterScope {
-    Program& p;
+    ScreenState& p;
     ~CounterScope() { p.ed.CounterMode = 0; }
   } scope{p};
   p.ed.CounterMode = counter_mode;
   int exit_code = 2;
-  LineEdit(p, EntryRow(p), col, cursor_col, field_len, reply_len, reply, exit_code);
+  LineEdit(p, row, col, cursor_col, field_len, reply_len, reply, exit_code);
   return exit_code;
 }
 
 }  // namespace
 
 void EditDescription(Program& p) {
-  if (!HasCurrentEntry(p)) return;
+  if (!HasCurrentEntry(p.store, p.view)) return;
   EditKeyBar(p);
   p.scr.Color(7, 0);
   Entry& entry = p.store.At(p.view.Current());
@@ -71,19 +71,20 @@ void EditDescription(Program& p) {
     std::string reply = line.size() > kDescriptionStart ? line.substr(kDescriptionStart) : "";
     // Lets the cursor start just after a bare counter such as "[00]".
     if (!reply.empty() && reply.back() == ']') reply += ' ';
-    exit_code = EditWithCounter(p, 2, 33, 6, 48, record_len - kDescriptionStart, reply);
+    exit_code =
+        EditWithCounter(p, 2, EntryRow(p.view), 33, 6, 48, record_len - kDescriptionStart, reply);
     if (exit_code == 2) return;
     line = Pad(line, kDescriptionStart) + reply;
   } else {
     std::string reply = line;
-    exit_code = EditWithCounter(p, 1, 2, 2, 79, record_len, reply);
+    exit_code = EditWithCounter(p, 1, EntryRow(p.view), 2, 2, 79, record_len, reply);
     if (exit_code == 2) return;
     // A line that begins with a blank is what keeps it a comment line.
     if (reply.empty() || reply[0] != ' ') reply.insert(0, 1, ' ');
     line = reply;
   }
   p.store.ListModified = true;
-  FollowExit(p, exit_code);
+  FollowExit(p.view, p.store, exit_code);
 }
 
 void InsertComment(Program& p) {
@@ -103,7 +104,7 @@ void InsertComment(Program& p) {
 }
 
 void RenameFile(Program& p) {
-  if (!HasCurrentEntry(p)) return;
+  if (!HasCurrentEntry(p.store, p.view)) return;
   Entry& entry = p.store.At(p.view.Current());
   if (!entry.Rec.IsFile()) return;
   p.scr.Color(0, 3);
@@ -113,7 +114,7 @@ void RenameFile(Program& p) {
   std::string old_name = ListedName(entry.Line);
   std::string reply = old_name;
   int cursor_col = 1, exit_code = 2;
-  LineEdit(p, EntryRow(p), 2, cursor_col, kNameField, kNameField, reply, exit_code);
+  LineEdit(p, EntryRow(p.view), 2, cursor_col, kNameField, kNameField, reply, exit_code);
   if (exit_code == 2 || reply.find(' ') != std::string::npos) return;
   if (reply.size() > 8 && reply.substr(0, 9).find('.') == std::string::npos) return;
   std::string new_name = Upper(RTrim(reply));
@@ -143,7 +144,7 @@ void RenameFile(Program& p) {
     }
     p.store.ListModified = true;
   }
-  FollowExit(p, exit_code);
+  FollowExit(p.view, p.store, exit_code);
   p.traps.FailFlag = false;
 }
 

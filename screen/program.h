@@ -90,9 +90,9 @@ struct Program : Session, ScreenState {
 };
 
 // Closes every file the program holds open (the loaded list among them).
-void CloseAllFiles(Program& p);
+void CloseAllFiles(ListStore& store);
 // Forgets the loaded list and lets its file go.
-void DiscardList(Program& p);
+void DiscardList(ListStore& store);
 // Paints the closing screen, restores the start drive and directory and ends the program.
 [[noreturn]] void ExitScreen(Program& p, int status = 0);
 
