@@ -34,24 +34,24 @@ char Letter(std::string_view path) {
   return path.empty() ? '\0' : Upper(path.substr(0, 1))[0];
 }
 
-void Ask(Program& p) {
+void Ask(ScreenState& p, int tagged) {
   ShadowBox(p, 11, 22, 15, 3,
             {" ╔══════════════════════════════════╗ ", " ║  Preparing  to  MOVE     file(s) ║ ",
              " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
-  p.scr.At(12, 45, FmtInt(p.store.TaggedCount, 4));
+  p.scr.At(12, 45, FmtInt(tagged, 4));
   p.scr.Color(0, 3);
   p.scr.At(12, 41, "MOVE");
 }
 
-void PickerPrompt(Program& p) {
+void PickerPrompt(ScreenState& p, const std::string& f1_dir) {
   p.scr.Color(14, 0);
   p.scr.At(5, 1, std::string(80, ' '));
-  p.scr.At(5, 3, "Select        Directory or Press F1 to move files to " + Short24(p.cfg.F1Dir));
+  p.scr.At(5, 3, "Select        Directory or Press F1 to move files to " + Short24(f1_dir));
   p.scr.Color(30, 0);
   p.scr.At(5, 10, "TARGET");
 }
 
-void RowFiveError(Program& p, const std::string& text) {
+void RowFiveError(ScreenState& p, const std::string& text) {
   p.scr.Color(12, 0);
   p.scr.At(5, 1, std::string(80, ' '));
   p.scr.At(5, 3, text);
@@ -116,16 +116,16 @@ bool PickTarget(Program& p, const std::string& source, std::string& target,
     }
     if (!chosen) continue;
     if (Accept(p, source, target, list)) return true;
-    PickerPrompt(p);
+    PickerPrompt(p, p.cfg.F1Dir);
     PaintMainScreen(p, 3);
   }
 }
 
-void ListNotMoved(Program& p, int count, const std::string& line) {
+void ListNotMoved(ScreenState& p, int count, const std::string& line) {
   ListFailure(p, count, line, 7, kPanelNames);
 }
 
-void NotMovedReport(Program& p, int count) {
+void NotMovedReport(ScreenState& p, int count) {
   ClearRect(p, 10, 23, 17, 60);
   p.scr.Color(14, 4);
   DrawBox(p, 9, 22,
@@ -148,7 +148,7 @@ void NotMovedReport(Program& p, int count) {
 // Each entry as it goes, the failures in the panel at the right, Esc between entries.
 class MoveShown : public EntryProgress {
  public:
-  explicit MoveShown(Program& p) : p_(p) {}
+  explicit MoveShown(ScreenState& p) : p_(p) {}
   void Entry(std::string_view field) override {
     p_.scr.Color(0, 7);
     p_.scr.At(13, 42, std::string(field));
@@ -161,14 +161,15 @@ class MoveShown : public EntryProgress {
   }
 
  private:
-  Program& p_;
+  ScreenState& p_;
   int count_ = 0;
 };
 
 }  // namespace
 
-bool CheckTargetRoom(Program& p, const std::string& target) {
-  if (TargetHasRoom(p, p.store, target)) return true;
+bool CheckTargetRoom(ScreenState& p, Session& session, const ListStore& store,
+                     const std::string& target) {
+  if (TargetHasRoom(session, store, target)) return true;
   p.PickingTarget = false;
   ShadowBox(p, 10, 24, 14, 4,
             {" ╔══════════════════════════════╗ ", " ║ There is not  enough room on ║ ",
@@ -183,7 +184,7 @@ bool MoveTagged(Program& p, bool single_tag) {
   p.PickingTarget = true;
   while (!PollKey(p).empty()) {
   }
-  Ask(p);
+  Ask(p, p.store.TaggedCount);
   p.scr.Color(7, 1);
   p.LastKey = p.con.Wait(p.scr);
   if (!IsYes(p.LastKey)) {
@@ -193,7 +194,7 @@ bool MoveTagged(Program& p, bool single_tag) {
   }
 
   const std::string source = RTrim(s.CurrentDir);
-  PickerPrompt(p);
+  PickerPrompt(p, p.cfg.F1Dir);
   p.scr.Color(10, 0);
   p.scr.At(25, 1, std::string(80, ' '));
   p.scr.At(25, 2, "Source DIR is " + Short24(source));
@@ -205,7 +206,8 @@ bool MoveTagged(Program& p, bool single_tag) {
   p.menu = saved;
   p.PickingTarget = go;
   CheckDir(p, p.traps, source);
-  if (go && NeedsRoomCheck(p, source, target)) go = CheckTargetRoom(p, target);
+  if (go && NeedsRoomCheck(p, source, target))
+    go = CheckTargetRoom(p.screen(), p.session(), p.store, target);
   if (!go) {
     if (single_tag) UntagAll(p.store);
     DrawHeader(p, p.cfg, p.store);

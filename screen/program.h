@@ -72,6 +72,10 @@ struct Program : Session, ScreenState {
   Program(Console& console, Dos& disk, ProgramEnv environment)
       : Session(disk), ScreenState(console), env(std::move(environment)) {}
 
+  // The parts a helper takes when it needs both.
+  Session& session() { return *this; }
+  ScreenState& screen() { return *this; }
+
   ProgramEnv env;
   ProcessRunner* runner = nullptr;  // child programs; null: none can run
   PrinterPort* printer = nullptr;   // the PRN device; null: no printer
