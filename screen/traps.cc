@@ -15,8 +15,6 @@ TrapScope::~TrapScope() {
   traps_.InForce = TrapKind::kDefault;
 }
 
-namespace {
-
 void LockedListMessage(ScreenState& p) {
   if (p.PickingTarget) {
     p.scr.Color(12, 0);
@@ -27,6 +25,8 @@ void LockedListMessage(ScreenState& p) {
   }
   ReadKey(p, false, false);
 }
+
+namespace {
 
 [[noreturn]] void PrintOutputError(ScreenState& p, const DosError& e) {
   ClearListArea(p);

@@ -33,6 +33,10 @@ class TrapScope {
 // the fatal error box ends the program.
 bool Step(ScreenState& s, const std::function<void()>& step);
 
+// What the locked-list trap shows: on row 5 while a move's target is picked, else in the header;
+// waits for a key.
+void LockedListMessage(ScreenState& s);
+
 // The fatal error box with its code; ends the program.
 [[noreturn]] void FatalError(ScreenState& s, int code);
 
