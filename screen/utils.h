@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "work/format.h"
 
 namespace sk {
 
@@ -56,11 +57,6 @@ long TextStorageBudget(const Settings& cfg);
 // The budget less the list's lines and the editor's clipboard.
 long FreeTextStorage(const Settings& cfg, const ListStore& store, const EditorState& ed);
 
-// Right-aligned integer in a fixed width ("###"); a value too wide keeps the width with a
-// K/M/G suffix (1000s) rather than shifting columns or showing a wrong number.
-std::string FmtInt(long long value, int width);
-// A fixed-point figure ("###.#": int_digits 3, decimals 1), same rule for values too wide.
-std::string FmtFixed(double value, int int_digits, int decimals);
 // Rounds a half to the even integer, as screen centring does.
 int RoundHalfEven(double v);
 // A path shown in 24 columns: whole when it fits, else first 3, "...", last 18.
