@@ -27,13 +27,13 @@ int AltFKeyNumber(const Key& k) {
   return 0;
 }
 
-void DrawPanel(Program& p) {
+void DrawPanel(ScreenState& p) {
   ClearRect(p, 8, 17, 21, 66);
   p.scr.Color(0, 7);
   for (int r = 7; r <= 20; ++r) p.scr.At(r, 15, std::string(50, ' '));
 }
 
-void DrawMenu(Program& p, int page) {
+void DrawMenu(ScreenState& p, const Settings& cfg, int page) {
   SetColor(p, 4, 7, 15, 7);
   p.scr.AtU(7, 15, " ╔═══════════════[ User Options ]═══════════════╗ ");
   for (int r = 8; r <= 19; ++r) {
@@ -42,7 +42,7 @@ void DrawMenu(Program& p, int page) {
   }
   p.scr.AtU(20, 15, " ╚══════════════════════════════════════════════╝ ");
   p.scr.At(20, 18, kPageTitle[page]);
-  const auto& table = page == 1 ? p.cfg.FKeyCommands : p.cfg.AltKeyCommands;
+  const auto& table = page == 1 ? cfg.FKeyCommands : cfg.AltKeyCommands;
   p.scr.Color(0, 7);
   for (int n = 1; n <= 12; ++n) {
     std::string name = "F" + std::to_string(n);
@@ -69,7 +69,7 @@ void UserOptions(Program& p) {
   if (menu) DrawPanel(p);
   for (;;) {
     if (menu) {
-      DrawMenu(p, page);
+      DrawMenu(p, p.cfg, page);
       ReadKey(p, true, false);
     }
     const Key key = p.LastKey;

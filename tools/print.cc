@@ -70,12 +70,13 @@ class PrinterChannel : public Channel {
   std::unique_ptr<PrintJob> job_;
 };
 
-std::unique_ptr<Channel> OpenChannel(Program& p) {
-  if (p.out.ToFile) {
-    return std::make_unique<FileChannel>(p, ReportPath(p, p.store, p.out.OutputFileName));
+std::unique_ptr<Channel> OpenChannel(Session& session, const ListStore& store,
+                                     const OutputState& out, PrinterPort* printer) {
+  if (out.ToFile) {
+    return std::make_unique<FileChannel>(session, ReportPath(session, store, out.OutputFileName));
   }
-  if (!p.printer) throw DosError(68, "no printer");
-  return std::make_unique<PrinterChannel>(p.printer->Open());
+  if (!printer) throw DosError(68, "no printer");
+  return std::make_unique<PrinterChannel>(printer->Open());
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ void PrintList(Program& p) {
   // A failing step shows the print-output box and unwinds; the channel closes on the way.
   TrapScope trap(p, TrapKind::kPrintOutput);
   std::unique_ptr<Channel> out;
-  Step(p, [&] { out = OpenChannel(p); });
+  Step(p, [&] { out = OpenChannel(p, p.store, p.out, p.printer); });
   auto put = [&](std::string line) {
     line += "\r\n";
     Step(p, [&] { out->Write(line); });
