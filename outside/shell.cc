@@ -101,17 +101,17 @@ std::string ShellWord(std::string_view name) {
   return word + "'";
 }
 
-void SwapRun(Program& p, const std::string& command, bool pause) {
-  p.scr.At(1, 1, kSwapNotice);
-  p.scr.Locate(3, 1);
-  RunChild(p.screen(), p.session(), p.runner, HostShell(p.env), command, pause);
+void SwapRun(const ChildContext& c, const std::string& command, bool pause) {
+  c.screen.scr.At(1, 1, kSwapNotice);
+  c.screen.scr.Locate(3, 1);
+  RunChild(c.screen, c.session, c.runner, c.shell, command, pause);
 }
 
-void RunCommand(Program& p, const std::string& command, bool pause) {
-  if (p.cfg.SwapShell == 'Y') {
-    SwapRun(p, command, pause);
+void RunCommand(const ChildContext& c, const std::string& command, bool pause) {
+  if (c.session.cfg.SwapShell == 'Y') {
+    SwapRun(c, command, pause);
   } else {
-    RunChild(p.screen(), p.session(), p.runner, HostShell(p.env), command, pause);
+    RunChild(c.screen, c.session, c.runner, c.shell, command, pause);
   }
 }
 
@@ -123,7 +123,7 @@ void RunOnCurrentFile(Program& p, const std::string& command, char arg_mode, cha
   p.scr.Cls();
   p.scr.At(2, 1, line);
   p.scr.Locate(3, 1);
-  RunCommand(p, line, pause == 'Y');
+  RunCommand({p.screen(), p.session(), p.runner, HostShell(p.env)}, line, pause == 'Y');
   if (pause == 'Y') p.scr.At(25, 1, std::string(kPauseText) + std::string(45, ' '));
   DrawHeader(p, p.cfg, p.store);
   DrawStatus(p, p.store, p.out, p.FreeMBValue);
@@ -155,7 +155,7 @@ void DosShell(Program& p) {
   p.scr.Cls();
   p.scr.At(2, 1, "Type  EXIT  to return to SK100");
   p.scr.Locate(3, 1);
-  RunCommand(p, "");
+  RunCommand({p.screen(), p.session(), p.runner, HostShell(p.env)}, "");
   RefreshFreeSpace(p);
   p.view = ViewState{};
   PaintMainScreen(p, 1);

@@ -57,10 +57,6 @@ bool Defined(const KeyCommand& kc) {
   return !kc.Command.empty();
 }
 
-void Run(Program& p, KeyCommand kc) {
-  RunOnCurrentFile(p, kc.Command, kc.ArgMode, kc.Pause, kc.Reload);
-}
-
 }  // namespace
 
 void UserOptions(Program& p) {
@@ -78,12 +74,14 @@ void UserOptions(Program& p) {
     if (s == scan::kPgDn || s == scan::kPgUp) page = page == 1 ? 2 : 1;
     int f = FKeyNumber(key);
     if (page == 1 && f > 0 && Defined(p.cfg.FKeyCommands[static_cast<size_t>(f)])) {
-      Run(p, p.cfg.FKeyCommands[static_cast<size_t>(f)]);
+      KeyCommand kc = p.cfg.FKeyCommands[static_cast<size_t>(f)];
+      RunOnCurrentFile(p, kc.Command, kc.ArgMode, kc.Pause, kc.Reload);
       return;
     }
     int a = AltFKeyNumber(key);
     if ((page == 2 || !menu) && a > 0 && Defined(p.cfg.AltKeyCommands[static_cast<size_t>(a)])) {
-      Run(p, p.cfg.AltKeyCommands[static_cast<size_t>(a)]);
+      KeyCommand kc = p.cfg.AltKeyCommands[static_cast<size_t>(a)];
+      RunOnCurrentFile(p, kc.Command, kc.ArgMode, kc.Pause, kc.Reload);
       return;
     }
     if (!menu) return;

@@ -86,8 +86,7 @@ bool SearchArea(ScreenState& p, Session& session, const std::string& dir, const 
 
 }  // namespace
 
-void NextAreaCursor(Program& p, bool paint) {
-  auto& m = p.menu;
+int NextAreaCursor(MenuState& m) {
   m.PrevArea = m.CurrentArea;
   m.PrevRow = m.MenuRow;
   m.PrevCol = m.MenuCol;
@@ -98,14 +97,13 @@ void NextAreaCursor(Program& p, bool paint) {
     m.PrevArea = 0;
     m.PageFirst = 120;
     m.RedrawGrid = true;
-    if (paint) PaintMainScreen(p, 2);
-    return;
+    return 2;
   }
   if (++m.MenuRow > 23) {
     m.MenuRow = 7;
     m.MenuCol += 11;
   }
-  if (paint) PaintMainScreen(p, 3);
+  return 3;
 }
 
 void LocateString(Program& p) {
@@ -139,7 +137,7 @@ void LocateString(Program& p) {
       if (SearchArea(p.screen(), p.session(), dir, loc.SearchText, match) && match.line > 0) break;
     }
     if (area == p.cfg.AreaCount) break;
-    NextAreaCursor(p, true);
+    PaintMainScreen(p, NextAreaCursor(p.menu));
   }
 
   p.scr.Color(11, 0);
@@ -184,7 +182,7 @@ void LocateAgain(Program& p) {
   ReadKey(p, true, true);
   if (p.LastKey != "Y" && p.LastKey != Chr(13)) return;
   if (p.menu.CurrentArea < p.cfg.AreaCount) {
-    NextAreaCursor(p, false);
+    NextAreaCursor(p.menu);
     loc.ContinueLocate = true;
     return;
   }

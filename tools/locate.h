@@ -9,6 +9,7 @@
 namespace sk {
 
 struct Program;
+struct MenuState;
 
 // Asks for the text (unless ContinueLocate) and searches the list files from CurrentArea on;
 // LocateFound tells the area menu to open CurrentArea with the view on the match.
@@ -17,8 +18,8 @@ void LocateString(Program& p);
 // ContinueLocate when the operator goes on in the next area.
 void LocateAgain(Program& p);
 
-// Moves the area-menu cursor to the next area (the second page from area 120); paints the
-// moved cursor when asked.
-void NextAreaCursor(Program& p, bool paint);
+// Moves the area-menu cursor to the next area (the second page from area 120); returns the
+// level PaintMainScreen shows the moved cursor with.
+int NextAreaCursor(MenuState& menu);
 
 }  // namespace sk
