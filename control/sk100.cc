@@ -338,7 +338,7 @@ void FileListLoop(Program& p) {
       header = false;
     }
     ClampWindow(p);
-    DrawRows(p);
+    DrawRows(p, p.cfg, p.store, p.view, p.out, p.FreeMBValue);
     ClearReloadFlags(p);
     if (p.store.RecordCount() == 0) {
       ReadKey(p, false, false);

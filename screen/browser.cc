@@ -85,11 +85,10 @@ void DrawKeyBar(ScreenState& p, const OutputState& out) {
   if (col <= 80) p.scr.Print(std::string(static_cast<size_t>(81 - col), ' '));
 }
 
-void DrawRows(Program& p) {
-  auto& v = p.view;
-  const auto& s = p.store;
+void DrawRows(ScreenState& p, const Settings& cfg, ListStore& s, const ViewState& v,
+              const OutputState& out, double free_mb) {
   FrameColors(p);
-  const int places = RecordPlaces(p.cfg);
+  const int places = RecordPlaces(cfg);
   p.scr.At(4, 78 - places, FmtInt(v.Current(), places));
   for (int r = 1; r <= 20; ++r) {
     int e = v.FirstShown + r;
@@ -132,16 +131,16 @@ void DrawRows(Program& p) {
   }
   if (s.RecordCount() == 0) {
     // The list stays held: the save that follows deletes or rewrites it under the same lock.
-    p.store.TotalBytes = 0;
-    p.store.MissingCount = 0;
-    UntagAll(p.store);
-    DrawStatus(p, p.store, p.out, p.FreeMBValue);
+    s.TotalBytes = 0;
+    s.MissingCount = 0;
+    UntagAll(s);
+    DrawStatus(p, s, out, free_mb);
     p.scr.Color(15, 3);
     p.scr.At(4, 78 - places, FmtInt(0, places));
     p.scr.Color(14, 4);
     p.scr.At(6, 6,
-             " No Records Listed in " + p.store.CurrentDir + "\\" +
-                 p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)] + " ");
+             " No Records Listed in " + s.CurrentDir + "\\" +
+                 cfg.ListNames[static_cast<size_t>(s.ListKind)] + " ");
   }
 }
 

@@ -15,7 +15,9 @@ void DrawHeader(ScreenState& p, const Settings& cfg, const ListStore& store);
 // The record and tagged figures, the free space (free_mb) and the key bar.
 void DrawStatus(ScreenState& p, const ListStore& store, const OutputState& out, double free_mb);
 void DrawKeyBar(ScreenState& p, const OutputState& out);
-void DrawRows(Program& p);
+// The twenty rows from the view's first; an empty list also clears its figures and says so.
+void DrawRows(ScreenState& p, const Settings& cfg, ListStore& store, const ViewState& view,
+              const OutputState& out, double free_mb);
 // Handles a movement key; ignores every other key.
 void MoveView(ViewState& view, const ListStore& store, const std::string& key);
 void CursorDown(ViewState& view, const ListStore& store);
