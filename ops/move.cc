@@ -58,18 +58,19 @@ void RowFiveError(ScreenState& p, const std::string& text) {
   ReadKey(p, false, false);
 }
 
-// The directory test and the target list; the list comes back held when the target is accepted,
-// and the target then names the tested directory in full.
-bool Accept(Program& p, const std::string& source, std::string& target,
-            std::unique_ptr<ListFile>& list) {
+// The directory test and the target list (from a main list the target must be another
+// directory); the list comes back held when the target is accepted, and the target then names
+// the tested directory in full.
+bool Accept(ScreenState& p, Session& s, bool main_list, const std::string& source,
+            std::string& target, std::unique_ptr<ListFile>& list) {
   // Taken before the test changes into it: a bare drive letter or a relative path would name
   // another place afterwards.
-  const std::string dir = DirKey(p, target);
-  if (p.store.ListKind == 1 && dir == DirKey(p, source)) {
+  const std::string dir = DirKey(s, target);
+  if (main_list && dir == DirKey(s, source)) {
     RowFiveError(p, "The Target Directory cannot be the same as the Source Directory!");
     return false;
   }
-  if (!CheckDir(p, p.traps, target)) {
+  if (!CheckDir(s, p.traps, target)) {
     RowFiveError(p, target + "     does not exist! ");
     return false;
   }
@@ -78,11 +79,11 @@ bool Accept(Program& p, const std::string& source, std::string& target,
     char drive = Letter(dir);
     if (drive == 'A' || drive == 'B') {
       std::string test = JoinPath(dir, "TEST.FIL");
-      if (Step(p, [&] { p.dos.CreateFile(test, "test\r\n"); }))
-        Step(p, [&] { p.dos.Delete(test); });
+      if (Step(p, [&] { s.dos.CreateFile(test, "test\r\n"); }))
+        Step(p, [&] { s.dos.Delete(test); });
     }
     if (!p.traps.FailFlag)
-      Step(p, [&] { list = OpenListForAppend(p, JoinPath(dir, p.cfg.ListNames[1])); });
+      Step(p, [&] { list = OpenListForAppend(s, JoinPath(dir, s.cfg.ListNames[1])); });
   }
   if (p.traps.FailFlag) {
     p.traps.FailFlag = false;
@@ -115,7 +116,7 @@ bool PickTarget(Program& p, const std::string& source, std::string& target,
       PaintMainScreen(p, 3);
     }
     if (!chosen) continue;
-    if (Accept(p, source, target, list)) return true;
+    if (Accept(p.screen(), p.session(), p.store.ListKind == 1, source, target, list)) return true;
     PickerPrompt(p, p.cfg.F1Dir);
     PaintMainScreen(p, 3);
   }
