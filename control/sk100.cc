@@ -99,7 +99,7 @@ const std::vector<MenuCommand>& MenuTable() {
        }},
       {[](Program& p) { return KeyIs(p, Ext(scan::kAltC)); },
        [](Program& p) {
-         ShowMemory(p);
+         ShowMemory(p, p.cfg, p.store);
          PaintMainScreen(p, 2);
          return MenuNext::kStay;
        }},
@@ -138,8 +138,8 @@ const std::vector<MenuCommand>& MenuTable() {
        }},
       {[](Program& p) { return KeyIs(p, Chr(9)) || p.LastKey.size() == 2; },
        [](Program& p) {
-         MoveAreaCursor(p);
-         RecomputeCurrentArea(p);
+         MoveAreaCursor(p.menu, p.cfg.AreaCount, p.LastKey);
+         RecomputeCurrentArea(p.menu);
          p.LastKey.clear();
          return MenuNext::kStay;
        }},
@@ -148,7 +148,7 @@ const std::vector<MenuCommand>& MenuTable() {
 }
 
 void EnterAreaMenu(Program& p) {
-  CloseAllFiles(p);
+  CloseAllFiles(p.store);
   p.view = ViewState{};
   p.store.ListKind = 1;
   PaintMainScreen(p, 1);
@@ -161,7 +161,7 @@ void AreaMenuLoop(Program& p) {
   bool replay = false;
   for (;;) {
     PaintMainScreen(p, 3);
-    DrawAreaBar(p);
+    DrawAreaBar(p, p.cfg, p.menu);
     if (p.loc.ContinueLocate || replay) {
       if (!(p.LastKey.size() == 2 || p.LastKey == Chr(9))) p.LastKey = " ";
       replay = false;
@@ -214,7 +214,7 @@ After OnTagged(Program& p, bool move, bool files) {
   if (!(move ? MoveTagged(p, single_tag) : DeleteTagged(p, files, single_tag))) return After::kPass;
   RefreshFreeSpace(p);
   CompactList(p);
-  DrawStatus(p);
+  DrawStatus(p, p.store, p.out, p.FreeMBValue);
   return After::kPass;
 }
 
@@ -227,7 +227,7 @@ const std::vector<ListCommand>& ListTable() {
       {[](const std::string& k) { return Is(k, Chr(27)); },
        [](Program& p) {
          if (p.store.ListModified || p.store.RecordCount() == 0) SaveList(p);
-         DiscardList(p);
+         DiscardList(p.store);
          return After::kMenu;
        }},
       {[](const std::string& k) { return Is(k, "O"); },
@@ -283,7 +283,7 @@ const std::vector<ListCommand>& ListTable() {
        }},
       {[](const std::string& k) { return Is(k, "U"); },
        [](Program& p) {
-         UntagAll(p);
+         UntagAll(p.store);
          return After::kStatus;
        }},
       {[](const std::string& k) { return Is(k, "Z"); },
@@ -303,7 +303,7 @@ const std::vector<ListCommand>& ListTable() {
        }},
       {[](const std::string& k) { return Is(k, Ext(scan::kAltC)); },
        [](Program& p) {
-         ShowMemory(p);
+         ShowMemory(p, p.cfg, p.store);
          return After::kPass;
        }},
       {[](const std::string& k) { return Is(k, Ext(scan::kAltS)); },
@@ -333,12 +333,12 @@ void FileListLoop(Program& p) {
   bool header = true;
   for (;;) {
     if (header) {
-      DrawHeader(p);
-      DrawStatus(p);
+      DrawHeader(p, p.cfg, p.store);
+      DrawStatus(p, p.store, p.out, p.FreeMBValue);
       header = false;
     }
     ClampWindow(p);
-    DrawRows(p);
+    DrawRows(p, p.cfg, p.store, p.view, p.out, p.FreeMBValue);
     ClearReloadFlags(p);
     if (p.store.RecordCount() == 0) {
       ReadKey(p, false, false);
@@ -348,7 +348,7 @@ void FileListLoop(Program& p) {
     }
     ReadKey(p, true, false);
     if (p.LastKey.size() == 1) p.LastKey = Upper(p.LastKey);
-    MoveView(p);
+    MoveView(p.view, p.store, p.LastKey);
     After next = After::kPass;
     try {
       for (const auto& cmd : ListTable()) {
@@ -368,10 +368,10 @@ void FileListLoop(Program& p) {
         header = true;
         break;
       case After::kKeyBar:
-        DrawKeyBar(p);
+        DrawKeyBar(p, p.out);
         break;
       case After::kStatus:
-        DrawStatus(p);
+        DrawStatus(p, p.store, p.out, p.FreeMBValue);
         break;
       case After::kPass:
         break;
@@ -384,7 +384,7 @@ void SaveOnStop(Program& p) {
   bool marked = false;
   for (const Entry& e : p.store.Entries) marked = marked || e.Line == kDeletedLine;
   if (p.InBrowser && (p.store.ListModified || p.store.RecordCount() == 0 || marked)) SaveList(p);
-  DiscardList(p);
+  DiscardList(p.store);
 }
 
 int Main(Program& p) {
@@ -410,11 +410,11 @@ int Main(Program& p) {
       ExitScreen(p, 0);
     }
   } catch (const ProgramEnd& end) {
-    CloseAllFiles(p);
+    CloseAllFiles(p.store);
     return end.status;
   } catch (const StopRequested&) {
     // A stop while a fatal box waited: the program ends as the box would have ended it.
-    CloseAllFiles(p);
+    CloseAllFiles(p.store);
     return 1;
   }
   return 0;

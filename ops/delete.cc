@@ -17,27 +17,27 @@ bool IsYes(const std::string& k) {
   return k == "Y" || k == "y" || k == Chr(13);
 }
 
-void AskFiles(Program& p) {
+void AskFiles(ScreenState& p, int tagged) {
   ShadowBox(p, 11, 21, 15, 3,
             {" ╔══════════════════════════════════╗ ", " ║ Preparing to  DELETE     file(s) ║ ",
              " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
-  p.scr.At(12, 44, FmtInt(p.store.TaggedCount, 4));
+  p.scr.At(12, 44, FmtInt(tagged, 4));
   p.scr.Color(0, 3);
   p.scr.At(12, 38, "DELETE");
 }
 
-void AskDescriptions(Program& p) {
+void AskDescriptions(ScreenState& p, int tagged) {
   ShadowBox(p, 10, 25, 15, 2,
             {" ╔════════════════════════════╗ ", " ║ Preparing to  DELETE       ║ ",
              " ║     File Description(s).   ║ ", " ║(File(s) will remain intact)║ ",
              " ║                            ║ ", " ║    Are You Sure? [Y/n]     ║ ",
              " ╚════════════════════════════╝ "});
-  p.scr.At(11, 49, FmtInt(p.store.TaggedCount, 4));
+  p.scr.At(11, 49, FmtInt(tagged, 4));
   p.scr.Color(0, 2);
   p.scr.At(11, 42, "DELETE");
 }
 
-void ProgressBox(Program& p, bool files, const std::string& dir) {
+void ProgressBox(ScreenState& p, bool files, const std::string& dir) {
   ClearListArea(p);
   ShadowBox(p, 11, 21, 0, 7,
             {" ╔══════════════════════════════════╗ ", " ║    Deleting file:                ║ ",
@@ -47,11 +47,11 @@ void ProgressBox(Program& p, bool files, const std::string& dir) {
   p.scr.At(13, col, "From " + dir);
 }
 
-void ListNotDeleted(Program& p, int count, const std::string& line) {
+void ListNotDeleted(ScreenState& p, int count, const std::string& line) {
   ListFailure(p, count, line, 6, kPanelNames);
 }
 
-void NotDeletedReport(Program& p, int count) {
+void NotDeletedReport(ScreenState& p, int count) {
   ShadowBox(p, 9, 21, 14, 4,
             {" ╔══════════════════════════════════╗ ", " ║           File(s) not Deleted!   ║ ",
              " ║ The files do  not  exist  in the ║ ", " ║ Current DIR,  or the  files  are ║ ",
@@ -70,7 +70,7 @@ void NotDeletedReport(Program& p, int count) {
 // Shows each file as it goes, lists the ones that stay and polls Esc after every entry.
 class DeleteShown : public EntryProgress {
  public:
-  explicit DeleteShown(Program& p) : p_(p) {}
+  explicit DeleteShown(ScreenState& p) : p_(p) {}
   void Entry(std::string_view field) override {
     p_.scr.Color(0, 7);
     p_.scr.At(12, 42, std::string(field));
@@ -83,7 +83,7 @@ class DeleteShown : public EntryProgress {
   }
 
  private:
-  Program& p_;
+  ScreenState& p_;
   int count_ = 0;
 };
 
@@ -94,14 +94,14 @@ bool DeleteTagged(Program& p, bool files, bool single_tag) {
   while (!PollKey(p).empty()) {
   }
   if (files) {
-    AskFiles(p);
+    AskFiles(p, p.store.TaggedCount);
   } else {
-    AskDescriptions(p);
+    AskDescriptions(p, p.store.TaggedCount);
   }
   p.scr.Color(7, 1);
   ReadKey(p, true, false);
   if (!IsYes(p.LastKey)) {
-    if (single_tag) UntagAll(p);
+    if (single_tag) UntagAll(p.store);
     return false;
   }
   ProgressBox(p, files, RTrim(s.CurrentDir));
@@ -109,7 +109,7 @@ bool DeleteTagged(Program& p, bool files, bool single_tag) {
   DeleteShown shown(p);
   const DeleteResult r = DeleteEntries(p, s, files, shown, p.view.Current());
   // Keeps the cursor on its entry once the marked entries are compacted away.
-  for (int i = 0; i < r.removed_before; ++i) CursorUp(p);
+  for (int i = 0; i < r.removed_before; ++i) CursorUp(p.view);
   if (!r.failed.empty()) NotDeletedReport(p, static_cast<int>(r.failed.size()));
   return true;
 }

@@ -1,11 +1,11 @@
 #include "ops/failpanel.h"
 
-#include "screen/program.h"
+#include "screen/screenstate.h"
 #include "screen/utils.h"
 
 namespace sk {
 
-void ListFailure(Program& p, int count, const std::string& line, int first_row, int names) {
+void ListFailure(ScreenState& p, int count, const std::string& line, int first_row, int names) {
   if (count == 1) {
     ClearRect(p, first_row + 1, 65, 23, 78);
     p.scr.Color(0, 7);

@@ -34,42 +34,43 @@ char Letter(std::string_view path) {
   return path.empty() ? '\0' : Upper(path.substr(0, 1))[0];
 }
 
-void Ask(Program& p) {
+void Ask(ScreenState& p, int tagged) {
   ShadowBox(p, 11, 22, 15, 3,
             {" ╔══════════════════════════════════╗ ", " ║  Preparing  to  MOVE     file(s) ║ ",
              " ║        Are You Sure? [Y/n]       ║ ", " ╚══════════════════════════════════╝ "});
-  p.scr.At(12, 45, FmtInt(p.store.TaggedCount, 4));
+  p.scr.At(12, 45, FmtInt(tagged, 4));
   p.scr.Color(0, 3);
   p.scr.At(12, 41, "MOVE");
 }
 
-void PickerPrompt(Program& p) {
+void PickerPrompt(ScreenState& p, const std::string& f1_dir) {
   p.scr.Color(14, 0);
   p.scr.At(5, 1, std::string(80, ' '));
-  p.scr.At(5, 3, "Select        Directory or Press F1 to move files to " + Short24(p.cfg.F1Dir));
+  p.scr.At(5, 3, "Select        Directory or Press F1 to move files to " + Short24(f1_dir));
   p.scr.Color(30, 0);
   p.scr.At(5, 10, "TARGET");
 }
 
-void RowFiveError(Program& p, const std::string& text) {
+void RowFiveError(ScreenState& p, const std::string& text) {
   p.scr.Color(12, 0);
   p.scr.At(5, 1, std::string(80, ' '));
   p.scr.At(5, 3, text);
   ReadKey(p, false, false);
 }
 
-// The directory test and the target list; the list comes back held when the target is accepted,
-// and the target then names the tested directory in full.
-bool Accept(Program& p, const std::string& source, std::string& target,
-            std::unique_ptr<ListFile>& list) {
+// The directory test and the target list (from a main list the target must be another
+// directory); the list comes back held when the target is accepted, and the target then names
+// the tested directory in full.
+bool Accept(ScreenState& p, Session& s, bool main_list, const std::string& source,
+            std::string& target, std::unique_ptr<ListFile>& list) {
   // Taken before the test changes into it: a bare drive letter or a relative path would name
   // another place afterwards.
-  const std::string dir = DirKey(p, target);
-  if (p.store.ListKind == 1 && dir == DirKey(p, source)) {
+  const std::string dir = DirKey(s, target);
+  if (main_list && dir == DirKey(s, source)) {
     RowFiveError(p, "The Target Directory cannot be the same as the Source Directory!");
     return false;
   }
-  if (!CheckDir(p, target)) {
+  if (!CheckDir(s, p.traps, target)) {
     RowFiveError(p, target + "     does not exist! ");
     return false;
   }
@@ -78,11 +79,11 @@ bool Accept(Program& p, const std::string& source, std::string& target,
     char drive = Letter(dir);
     if (drive == 'A' || drive == 'B') {
       std::string test = JoinPath(dir, "TEST.FIL");
-      if (Step(p, [&] { p.dos.CreateFile(test, "test\r\n"); }))
-        Step(p, [&] { p.dos.Delete(test); });
+      if (Step(p, [&] { s.dos.CreateFile(test, "test\r\n"); }))
+        Step(p, [&] { s.dos.Delete(test); });
     }
     if (!p.traps.FailFlag)
-      Step(p, [&] { list = OpenListForAppend(p, JoinPath(dir, p.cfg.ListNames[1])); });
+      Step(p, [&] { list = OpenListForAppend(s, JoinPath(dir, s.cfg.ListNames[1])); });
   }
   if (p.traps.FailFlag) {
     p.traps.FailFlag = false;
@@ -110,22 +111,22 @@ bool PickTarget(Program& p, const std::string& source, std::string& target,
       target = p.cfg.F1Dir;
       chosen = true;
     } else if (k == Chr(9) || IsExt(k)) {
-      MoveAreaCursor(p);
-      RecomputeCurrentArea(p);
+      MoveAreaCursor(p.menu, p.cfg.AreaCount, p.LastKey);
+      RecomputeCurrentArea(p.menu);
       PaintMainScreen(p, 3);
     }
     if (!chosen) continue;
-    if (Accept(p, source, target, list)) return true;
-    PickerPrompt(p);
+    if (Accept(p.screen(), p.session(), p.store.ListKind == 1, source, target, list)) return true;
+    PickerPrompt(p, p.cfg.F1Dir);
     PaintMainScreen(p, 3);
   }
 }
 
-void ListNotMoved(Program& p, int count, const std::string& line) {
+void ListNotMoved(ScreenState& p, int count, const std::string& line) {
   ListFailure(p, count, line, 7, kPanelNames);
 }
 
-void NotMovedReport(Program& p, int count) {
+void NotMovedReport(ScreenState& p, int count) {
   ClearRect(p, 10, 23, 17, 60);
   p.scr.Color(14, 4);
   DrawBox(p, 9, 22,
@@ -148,7 +149,7 @@ void NotMovedReport(Program& p, int count) {
 // Each entry as it goes, the failures in the panel at the right, Esc between entries.
 class MoveShown : public EntryProgress {
  public:
-  explicit MoveShown(Program& p) : p_(p) {}
+  explicit MoveShown(ScreenState& p) : p_(p) {}
   void Entry(std::string_view field) override {
     p_.scr.Color(0, 7);
     p_.scr.At(13, 42, std::string(field));
@@ -161,15 +162,16 @@ class MoveShown : public EntryProgress {
   }
 
  private:
-  Program& p_;
+  ScreenState& p_;
   int count_ = 0;
 };
 
 }  // namespace
 
-bool CheckTargetRoom(Program& p, const std::string& target) {
-  if (TargetHasRoom(p, p.store, target)) return true;
-  p.menu.PickingTarget = false;
+bool CheckTargetRoom(ScreenState& p, Session& session, const ListStore& store,
+                     const std::string& target) {
+  if (TargetHasRoom(session, store, target)) return true;
+  p.PickingTarget = false;
   ShadowBox(p, 10, 24, 14, 4,
             {" ╔══════════════════════════════╗ ", " ║ There is not  enough room on ║ ",
              " ║ the Target Drive to move the ║ ", " ║ selected file(s).            ║ ",
@@ -180,20 +182,20 @@ bool CheckTargetRoom(Program& p, const std::string& target) {
 
 bool MoveTagged(Program& p, bool single_tag) {
   auto& s = p.store;
-  p.menu.PickingTarget = true;
+  p.PickingTarget = true;
   while (!PollKey(p).empty()) {
   }
-  Ask(p);
+  Ask(p, p.store.TaggedCount);
   p.scr.Color(7, 1);
   p.LastKey = p.con.Wait(p.scr);
   if (!IsYes(p.LastKey)) {
-    if (single_tag) UntagAll(p);
-    p.menu.PickingTarget = false;
+    if (single_tag) UntagAll(p.store);
+    p.PickingTarget = false;
     return false;
   }
 
   const std::string source = RTrim(s.CurrentDir);
-  PickerPrompt(p);
+  PickerPrompt(p, p.cfg.F1Dir);
   p.scr.Color(10, 0);
   p.scr.At(25, 1, std::string(80, ' '));
   p.scr.At(25, 2, "Source DIR is " + Short24(source));
@@ -203,13 +205,14 @@ bool MoveTagged(Program& p, bool single_tag) {
   std::unique_ptr<ListFile> list;
   bool go = PickTarget(p, source, target, list);
   p.menu = saved;
-  p.menu.PickingTarget = go;
-  CheckDir(p, source);
-  if (go && NeedsRoomCheck(p, source, target)) go = CheckTargetRoom(p, target);
+  p.PickingTarget = go;
+  CheckDir(p, p.traps, source);
+  if (go && NeedsRoomCheck(p, source, target))
+    go = CheckTargetRoom(p.screen(), p.session(), p.store, target);
   if (!go) {
-    if (single_tag) UntagAll(p);
-    DrawHeader(p);
-    DrawStatus(p);
+    if (single_tag) UntagAll(p.store);
+    DrawHeader(p, p.cfg, p.store);
+    DrawStatus(p, p.store, p.out, p.FreeMBValue);
     return false;
   }
 
@@ -228,7 +231,7 @@ bool MoveTagged(Program& p, bool single_tag) {
   }
   list.reset();
   if (!result.failed.empty()) NotMovedReport(p, static_cast<int>(result.failed.size()));
-  p.menu.PickingTarget = false;
+  p.PickingTarget = false;
   return true;
 }
 

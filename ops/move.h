@@ -8,6 +8,9 @@
 namespace sk {
 
 struct Program;
+struct ScreenState;
+struct Session;
+struct ListStore;
 class ListFile;
 
 // The browser's M command; a single_tag was tagged for the command. False when the move was
@@ -15,6 +18,7 @@ class ListFile;
 bool MoveTagged(Program& p, bool single_tag);
 // False, after the room notice, when the tagged entries and their lines do not fit where the
 // target directory lies.
-bool CheckTargetRoom(Program& p, const std::string& target);
+bool CheckTargetRoom(ScreenState& p, Session& session, const ListStore& store,
+                     const std::string& target);
 
 }  // namespace sk

@@ -43,7 +43,7 @@ void PrivateNotice(Program& p) {
   PaintMainScreen(p, 2);
 }
 
-void FoundBox(Program& p, const std::string& dir, const std::vector<DosEntry>& found) {
+void FoundBox(ScreenState& p, const std::string& dir, const std::vector<DosEntry>& found) {
   const int f = static_cast<int>(found.size());
   const int top = RoundHalfEven((15.0 - f) / 2.0 + 6.5);
   auto border = [&] { SetColor(p, 4, 7, 15, 0); };
@@ -73,7 +73,7 @@ struct Answer {
   std::string text;
   bool escaped = false;
 };
-Answer AskOne(Program& p, int col, const char* offered) {
+Answer AskOne(ScreenState& p, int col, const char* offered) {
   Answer a{offered, false};
   int cursor_col = 1, exit_code = 0;
   LineEdit(p, 25, col, cursor_col, 1, 1, a.text, exit_code);
@@ -85,11 +85,12 @@ Answer AskOne(Program& p, int col, const char* offered) {
 // Appends to the list under its lock, so that board software that honours the lock never finds
 // a half-written line nor rewrites the list over ours. False when the list is locked elsewhere
 // or read-only (the locked-list trap has said so).
-bool AppendToList(Program& p, const std::string& path, std::string_view lines) {
+bool AppendToList(ScreenState& p, Session& session, const std::string& path,
+                  std::string_view lines) {
   std::unique_ptr<ListFile> held;
   {
     TrapScope locked(p, TrapKind::kLockedList);
-    Step(p, [&] { held = OpenListForAppend(p, path); });
+    Step(p, [&] { held = OpenListForAppend(session, path); });
   }
   if (p.traps.FailFlag) {
     p.traps.FailFlag = false;
@@ -99,8 +100,8 @@ bool AppendToList(Program& p, const std::string& path, std::string_view lines) {
   return true;
 }
 
-std::string MainListPath(const Program& p) {
-  return JoinPath(p.store.CurrentDir, p.cfg.ListNames[1]);
+std::string MainListPath(const ListStore& store, const Settings& cfg) {
+  return JoinPath(store.CurrentDir, cfg.ListNames[1]);
 }
 
 // Loads the area's main list for its names only; false when the loader refused it.
@@ -109,23 +110,23 @@ bool LoadNames(Program& p) {
   LoadList(p);
   if (p.traps.FailFlag || p.store.LoadAborted) {
     p.traps.FailFlag = false;
-    CloseAllFiles(p);
+    CloseAllFiles(p.store);
     return false;
   }
   return true;
 }
 
-void SearchingSign(Program& p) {
+void SearchingSign(ScreenState& p) {
   p.scr.Color(30, 5);
   p.scr.At(4, 52, "  Searching  Directory  ");
 }
 
-void CompleteSign(Program& p) {
+void CompleteSign(ScreenState& p) {
   p.scr.Color(14, 5);
   p.scr.At(4, 52, "File Processing Complete");
 }
 
-void BlankRow25(Program& p, int fg) {
+void BlankRow25(ScreenState& p, int fg) {
   p.scr.Color(fg, 0);
   p.scr.At(25, 1, std::string(80, ' '));
 }
@@ -136,7 +137,7 @@ void SearchUnlisted(Program& p) {
   auto& s = p.store;
   const auto& area = p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)];
   const std::string dir = RTrim(area.Path);
-  if (!CheckDir(p, dir)) {
+  if (!CheckDir(p, p.traps, dir)) {
     p.scr.Color(14, 4);
     p.scr.At(4, 52, " Drive/Directory  Error ");
     ReadKey(p, true, true);
@@ -159,7 +160,7 @@ void SearchUnlisted(Program& p) {
     p.scr.At(25, 3, "Searching " + dir + " for Unlisted Files... ");
     SearchingSign(p);
     const ListedNames listed = NamesOfList(p.cfg, s);
-    DiscardList(p);
+    DiscardList(p.store);
     const std::vector<DosEntry> found = FindUnlisted(p, host_dir, listed, kBoxEntries);
     CompleteSign(p);
     if (found.empty()) {
@@ -182,7 +183,7 @@ void SearchUnlisted(Program& p) {
       std::string lines;
       for (const DosEntry& e : found)
         AddUnlistedLines(p, host_dir, e.name, e.host_name, with_description, lines);
-      if (!AppendToList(p, MainListPath(p), lines)) {
+      if (!AppendToList(p.screen(), p.session(), MainListPath(p.store, p.cfg), lines)) {
         last = Answer{};
       } else if (found.size() == kBoxEntries) {
         p.scr.At(25, 3, "There may be more Unlisted Files. [R]eScan, [A]ppend All, [E]xit: [ ]");
@@ -194,7 +195,7 @@ void SearchUnlisted(Program& p) {
     again = last.text == "R" && !last.escaped;
   }
   s.OrphanSearchMode = false;
-  CloseAllFiles(p);
+  CloseAllFiles(p.store);
 }
 
 void AppendAllUnlisted(Program& p, bool with_description) {
@@ -206,12 +207,13 @@ void AppendAllUnlisted(Program& p, bool with_description) {
   if (!LoadNames(p)) return;
   const ListedNames listed = NamesOfList(p.cfg, s);
   SearchingSign(p);
-  DiscardList(p);
+  DiscardList(p.store);
   // Lines are made as the directory streams by: thousands of names need not be gathered first.
   const FoundLines found = AllUnlistedLines(p, p.dos.HostPath(dir), listed, with_description);
   const long long count = found.count;
   const std::string& lines = found.lines;
-  if (count > 0 && !AppendToList(p, MainListPath(p), lines)) return;
+  if (count > 0 && !AppendToList(p.screen(), p.session(), MainListPath(p.store, p.cfg), lines))
+    return;
   CompleteSign(p);
   p.scr.Color(11, 0);
   p.scr.At(25, 3,

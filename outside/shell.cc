@@ -19,15 +19,15 @@ namespace {
 constexpr const char* kPauseText = "Press Any Key To Return To SK100...";
 constexpr const char* kSwapNotice = "SK100: no swapping on this system - the program runs directly";
 
-std::string HostShell(const Program& p) {
-  const char* shell = p.env.Var("SHELL");
+std::string HostShell(const ProgramEnv& env) {
+  const char* shell = env.Var("SHELL");
   return shell && *shell ? shell : "/bin/sh";
 }
 
-std::string HostEditor(const Program& p) {
-  if (!p.cfg.ExEditor.empty()) return p.cfg.ExEditor;
+std::string HostEditor(const Settings& cfg, const ProgramEnv& env) {
+  if (!cfg.ExEditor.empty()) return cfg.ExEditor;
   for (const char* name : {"VISUAL", "EDITOR"}) {
-    const char* editor = p.env.Var(name);
+    const char* editor = env.Var(name);
     if (editor && *editor) return editor;
   }
   return "vi";
@@ -35,52 +35,52 @@ std::string HostEditor(const Program& p) {
 
 // The child's output belongs under what the program left above the cursor; a plain terminal
 // does not show the program's screen, so those rows are shown there first.
-std::vector<std::string> RowsAboveCursor(const Program& p) {
+std::vector<std::string> RowsAboveCursor(const ScreenState& p) {
   std::vector<std::string> rows;
   for (int r = 1; r < p.scr.row(); ++r) rows.push_back(RTrim(p.scr.RowText(r)));
   return rows;
 }
 
 // Runs the child with the console suspended; the console comes back however the run ends.
-void RunChild(Program& p, const std::string& command, bool pause) {
+void RunChild(ScreenState& p, Session& session, ProcessRunner* runner, const std::string& shell,
+              const std::string& command, bool pause) {
   ChildRequest request;
   request.command = command;
-  request.shell = HostShell(p);
-  request.host_dir = p.dos.HostCwd();
+  request.shell = shell;
+  request.host_dir = session.dos.HostCwd();
   request.notice = RowsAboveCursor(p);
   if (pause) request.pause_text = kPauseText;
   struct Resume {
-    Program& p;
+    ScreenState& p;
     ~Resume() { p.con.Resume(p.scr); }
   };
   Step(p, [&] {
-    if (!p.runner) throw DosError(5, "no child programs can run here");
+    if (!runner) throw DosError(5, "no child programs can run here");
     p.con.Suspend();
     Resume back{p};
-    p.runner->Run(request);
+    runner->Run(request);
   });
 }
 
 // The file as the host knows it: a list line FOO.ZIP may name the host file foo.zip, and a
 // wildcard line names the first file it matches, as the loader took it.
-std::string HostName(Program& p, const std::string& field) {
-  std::vector<DosEntry> found = p.dos.Find(JoinPath(p.store.CurrentDir, field));
+std::string HostName(Session& session, const ListStore& store, const std::string& field) {
+  std::vector<DosEntry> found = session.dos.Find(JoinPath(store.CurrentDir, field));
   return found.empty() ? field : found.front().host_name;
 }
 
 // What the command gets for the current entry: nothing for a comment, a missing file or 'N'.
-std::string ArgumentFor(Program& p, char arg_mode) {
-  const auto& s = p.store;
-  int e = p.view.Current();
+std::string ArgumentFor(ScreenState& p, Session& session, const ListStore& s, int e,
+                        char arg_mode) {
   if (arg_mode == 'N' || e < 1 || e > s.RecordCount()) return {};
   const Entry& entry = s.At(e);
   if (entry.Rec.IsComment() || entry.Rec.IsMissing()) return {};
   std::string field = ListedName(entry.Line);
   if (field.empty()) return {};
-  std::string name = HostName(p, field);
+  std::string name = HostName(session, s, field);
   if (arg_mode == 'P') {
     std::string path;
-    Step(p, [&] { path = p.dos.HostPath(JoinPath(s.CurrentDir, name)); });
+    Step(p, [&] { path = session.dos.HostPath(JoinPath(s.CurrentDir, name)); });
     return ShellWord(path);
   }
   return ShellWord(name);
@@ -101,31 +101,32 @@ std::string ShellWord(std::string_view name) {
   return word + "'";
 }
 
-void SwapRun(Program& p, const std::string& command, bool pause) {
-  p.scr.At(1, 1, kSwapNotice);
-  p.scr.Locate(3, 1);
-  RunChild(p, command, pause);
+void SwapRun(const ChildContext& c, const std::string& command, bool pause) {
+  c.screen.scr.At(1, 1, kSwapNotice);
+  c.screen.scr.Locate(3, 1);
+  RunChild(c.screen, c.session, c.runner, c.shell, command, pause);
 }
 
-void RunCommand(Program& p, const std::string& command, bool pause) {
-  if (p.cfg.SwapShell == 'Y') {
-    SwapRun(p, command, pause);
+void RunCommand(const ChildContext& c, const std::string& command, bool pause) {
+  if (c.session.cfg.SwapShell == 'Y') {
+    SwapRun(c, command, pause);
   } else {
-    RunChild(p, command, pause);
+    RunChild(c.screen, c.session, c.runner, c.shell, command, pause);
   }
 }
 
 void RunOnCurrentFile(Program& p, const std::string& command, char arg_mode, char pause,
                       char reload) {
-  std::string line = command + " " + ArgumentFor(p, arg_mode);
+  std::string line =
+      command + " " + ArgumentFor(p.screen(), p.session(), p.store, p.view.Current(), arg_mode);
   p.scr.Color(7, 0);
   p.scr.Cls();
   p.scr.At(2, 1, line);
   p.scr.Locate(3, 1);
-  RunCommand(p, line, pause == 'Y');
+  RunCommand({p.screen(), p.session(), p.runner, HostShell(p.env)}, line, pause == 'Y');
   if (pause == 'Y') p.scr.At(25, 1, std::string(kPauseText) + std::string(45, ' '));
-  DrawHeader(p);
-  DrawStatus(p);
+  DrawHeader(p, p.cfg, p.store);
+  DrawStatus(p, p.store, p.out, p.FreeMBValue);
   if (reload != 'Y') return;
   // An unedited list is not written back: that would undo what the child did to the list.
   if (p.store.ListModified) SaveList(p);
@@ -142,19 +143,19 @@ void ZipView(Program& p) {
 }
 
 void DosShell(Program& p) {
-  DiscardList(p);
+  DiscardList(p.store);
   std::string dir = RTrim(p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)].Path);
-  if (CheckDir(p, dir)) {
+  if (CheckDir(p, p.traps, dir)) {
     SelectDrive(p, dir);
   } else {
     SelectDrive(p, p.StartDrive);
-    CheckDir(p, p.StartDir);
+    CheckDir(p, p.traps, p.StartDir);
   }
   p.scr.Color(7, 0);
   p.scr.Cls();
   p.scr.At(2, 1, "Type  EXIT  to return to SK100");
   p.scr.Locate(3, 1);
-  RunCommand(p, "");
+  RunCommand({p.screen(), p.session(), p.runner, HostShell(p.env)}, "");
   RefreshFreeSpace(p);
   p.view = ViewState{};
   PaintMainScreen(p, 1);
@@ -167,7 +168,8 @@ void EditConfig(Program& p) {
   std::string config;
   Step(p, [&] { config = p.dos.HostPath(p.cfg.ConfigPath); });
   // The editor always runs directly, whatever SwapShell says.
-  RunChild(p, HostEditor(p) + " " + ShellWord(config), false);
+  RunChild(p.screen(), p.session(), p.runner, HostShell(p.env),
+           HostEditor(p.cfg, p.env) + " " + ShellWord(config), false);
   LoadConfig(p);
   auto& m = p.menu;
   m.CurrentArea = 1;

@@ -27,13 +27,13 @@ int AltFKeyNumber(const Key& k) {
   return 0;
 }
 
-void DrawPanel(Program& p) {
+void DrawPanel(ScreenState& p) {
   ClearRect(p, 8, 17, 21, 66);
   p.scr.Color(0, 7);
   for (int r = 7; r <= 20; ++r) p.scr.At(r, 15, std::string(50, ' '));
 }
 
-void DrawMenu(Program& p, int page) {
+void DrawMenu(ScreenState& p, const Settings& cfg, int page) {
   SetColor(p, 4, 7, 15, 7);
   p.scr.AtU(7, 15, " ╔═══════════════[ User Options ]═══════════════╗ ");
   for (int r = 8; r <= 19; ++r) {
@@ -42,7 +42,7 @@ void DrawMenu(Program& p, int page) {
   }
   p.scr.AtU(20, 15, " ╚══════════════════════════════════════════════╝ ");
   p.scr.At(20, 18, kPageTitle[page]);
-  const auto& table = page == 1 ? p.cfg.FKeyCommands : p.cfg.AltKeyCommands;
+  const auto& table = page == 1 ? cfg.FKeyCommands : cfg.AltKeyCommands;
   p.scr.Color(0, 7);
   for (int n = 1; n <= 12; ++n) {
     std::string name = "F" + std::to_string(n);
@@ -57,10 +57,6 @@ bool Defined(const KeyCommand& kc) {
   return !kc.Command.empty();
 }
 
-void Run(Program& p, KeyCommand kc) {
-  RunOnCurrentFile(p, kc.Command, kc.ArgMode, kc.Pause, kc.Reload);
-}
-
 }  // namespace
 
 void UserOptions(Program& p) {
@@ -69,7 +65,7 @@ void UserOptions(Program& p) {
   if (menu) DrawPanel(p);
   for (;;) {
     if (menu) {
-      DrawMenu(p, page);
+      DrawMenu(p, p.cfg, page);
       ReadKey(p, true, false);
     }
     const Key key = p.LastKey;
@@ -78,12 +74,14 @@ void UserOptions(Program& p) {
     if (s == scan::kPgDn || s == scan::kPgUp) page = page == 1 ? 2 : 1;
     int f = FKeyNumber(key);
     if (page == 1 && f > 0 && Defined(p.cfg.FKeyCommands[static_cast<size_t>(f)])) {
-      Run(p, p.cfg.FKeyCommands[static_cast<size_t>(f)]);
+      KeyCommand kc = p.cfg.FKeyCommands[static_cast<size_t>(f)];
+      RunOnCurrentFile(p, kc.Command, kc.ArgMode, kc.Pause, kc.Reload);
       return;
     }
     int a = AltFKeyNumber(key);
     if ((page == 2 || !menu) && a > 0 && Defined(p.cfg.AltKeyCommands[static_cast<size_t>(a)])) {
-      Run(p, p.cfg.AltKeyCommands[static_cast<size_t>(a)]);
+      KeyCommand kc = p.cfg.AltKeyCommands[static_cast<size_t>(a)];
+      RunOnCurrentFile(p, kc.Command, kc.ArgMode, kc.Pause, kc.Reload);
       return;
     }
     if (!menu) return;

@@ -13,8 +13,8 @@ namespace sk {
 
 namespace {
 
-Date Today(const Program& p) {
-  if (p.env.today) return p.env.today();
+Date Today(const ProgramEnv& env) {
+  if (env.today) return env.today();
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -27,12 +27,12 @@ std::string Two(int v) {
   return buf;
 }
 
-const AreaRecord& Area(const Program& p, int a) {
-  return p.cfg.Areas[static_cast<size_t>(a)];
+const AreaRecord& Area(const Settings& cfg, int a) {
+  return cfg.Areas[static_cast<size_t>(a)];
 }
 
-void WriteAreaName(Program& p, int area, int row, int col, bool cursor) {
-  const auto& a = Area(p, area);
+void WriteAreaName(ScreenState& p, const Settings& cfg, int area, int row, int col, bool cursor) {
+  const auto& a = Area(cfg, area);
   if (cursor) {
     if (a.HasPrivate) {
       SetColor(p, 11, 5, 15, 7);
@@ -48,7 +48,7 @@ void WriteAreaName(Program& p, int area, int row, int col, bool cursor) {
   p.scr.At(row, col, Pad(a.Name, 8));
 }
 
-void PaintTop(Program& p) {
+void PaintTop(ScreenState& p, const Settings& cfg, double free_mb, Date d) {
   p.scr.Color(11, 0);
   p.scr.Locate(1, 1);
   p.scr.PrintU("  ╔════════════════════════════════════════╗     ", true);
@@ -61,7 +61,6 @@ void PaintTop(Program& p) {
   p.scr.AtU(4, 5, " └─── ");
   p.scr.PrintU("Version 1.00 ");
   p.scr.PrintU("────          ───┘ ");
-  Date d = Today(p);
   p.scr.At(4, 29, Two(d.month) + "/" + Two(d.day) + "/" + Two(d.year));
   SetColor(p, 8, 0, 15, 0);
   DrawBox(p, 1, 50,
@@ -69,11 +68,11 @@ void PaintTop(Program& p) {
            "├──────────────────────────┤   ", "│                          │   ",
            "└──────────────────────────┘   "});
   SetColor(p, 4, 7, 7, 0);
-  p.scr.At(2, 52, " Drive " + p.cfg.TrackDrive);
+  p.scr.At(2, 52, " Drive " + cfg.TrackDrive);
   p.scr.Fg(0);
   p.scr.PrintU("▌");
   p.scr.Fg(4);
-  double mb = FreeMB(p);
+  double mb = free_mb;
   p.scr.Locate(2, 62);
   if (mb < 1000) {
     p.scr.Print("Free " + FmtFixed(mb, 3, 1) + " MB ", true);
@@ -83,7 +82,7 @@ void PaintTop(Program& p) {
   }
 }
 
-void PaintGrid(Program& p) {
+void PaintGrid(ScreenState& p, const Settings& cfg, const MenuState& menu) {
   SetColor(p, 7, 1, 15, 0);
   p.scr.Locate(6, 1);
   p.scr.PrintU(" ┌──────────┬──────────┬──────────┬──────────┬──────────┬──────────┬──────────┐ ",
@@ -93,12 +92,12 @@ void PaintGrid(Program& p) {
                  true);
   }
   p.scr.PrintU(" └──────────┴──────────┴──────────┴──────────┴──────────┴──────────┴──────────┘ ");
-  if (p.cfg.AreaCount > 118) p.scr.At(24, 76, p.menu.PageFirst == 1 ? "[1]" : "[2]");
-  for (int a = p.menu.PageFirst; a <= p.cfg.AreaCount; ++a) {
-    int k = a - p.menu.PageFirst;
+  if (cfg.AreaCount > 118) p.scr.At(24, 76, menu.PageFirst == 1 ? "[1]" : "[2]");
+  for (int a = menu.PageFirst; a <= cfg.AreaCount; ++a) {
+    int k = a - menu.PageFirst;
     int col = 4 + 11 * (k / 17);
     if (col > 70) break;
-    WriteAreaName(p, a, 7 + k % 17, col, false);
+    WriteAreaName(p, cfg, a, 7 + k % 17, col, false);
   }
 }
 
@@ -106,20 +105,20 @@ void PaintGrid(Program& p) {
 
 void PaintMainScreen(Program& p, int level) {
   auto& m = p.menu;
-  if (level == 1) PaintTop(p);
+  if (level == 1) PaintTop(p, p.cfg, p.FreeMBValue, Today(p.env));
   bool grid = level <= 2 || m.RedrawGrid;
-  if (grid) PaintGrid(p);
+  if (grid) PaintGrid(p, p.cfg, m);
   if (m.PrevArea > 0 && !grid && m.PrevArea <= p.cfg.AreaCount) {
-    WriteAreaName(p, m.PrevArea, m.PrevRow, m.PrevCol, false);
+    WriteAreaName(p, p.cfg, m.PrevArea, m.PrevRow, m.PrevCol, false);
   }
   // With no areas the cursor cell still shows, empty.
   if (m.CurrentArea >= 0 && m.CurrentArea <= kMaxAreas) {
-    WriteAreaName(p, m.CurrentArea, m.MenuRow, m.MenuCol, true);
+    WriteAreaName(p, p.cfg, m.CurrentArea, m.MenuRow, m.MenuCol, true);
   }
-  std::string path = RTrim(Area(p, m.CurrentArea).Path);
+  std::string path = RTrim(Area(p.cfg, m.CurrentArea).Path);
   path = path.size() <= 24 ? Pad(path, 24) : ShortPath(path);
   SetColor(p, 11, 0, 7, 0);
-  if (p.menu.PickingTarget) {
+  if (p.PickingTarget) {
     p.scr.At(25, 43, "Target DIR is " + path);
   } else {
     p.scr.Locate(4, 52);
@@ -128,7 +127,7 @@ void PaintMainScreen(Program& p, int level) {
   m.RedrawGrid = false;
 }
 
-void DrawAreaBar(Program& p) {
+void DrawAreaBar(ScreenState& p, const Settings& cfg, const MenuState& menu) {
   SetColor(p, 0, 3, 0, 7);
   p.scr.Locate(25, 1);
   p.scr.Print(std::string("  \x1B\x1A \x12", 6));
@@ -145,7 +144,7 @@ void DrawAreaBar(Program& p) {
     p.scr.Fg(0);
     p.scr.PrintU(it[1]);
   }
-  if (Area(p, p.menu.CurrentArea).HasPrivate) {
+  if (Area(cfg, menu.CurrentArea).HasPrivate) {
     p.scr.Fg(0);
     p.scr.PrintU("│");
     p.scr.Fg(hot);
@@ -157,20 +156,17 @@ void DrawAreaBar(Program& p) {
   if (col <= 80) p.scr.Print(std::string(static_cast<size_t>(81 - col), ' '));
 }
 
-void RecomputeCurrentArea(Program& p) {
-  auto& m = p.menu;
+void RecomputeCurrentArea(MenuState& m) {
   m.CurrentArea = static_cast<int>(std::lround((m.MenuCol - 4) * 17.0 / 11.0 + (m.MenuRow - 6)));
   if (m.PageFirst != 1) m.CurrentArea += 119;
 }
 
-void MoveAreaCursor(Program& p) {
-  auto& m = p.menu;
-  int n = p.cfg.AreaCount;
+void MoveAreaCursor(MenuState& m, int n, const std::string& key) {
   if (n == 0) return;
   m.PrevRow = m.MenuRow;
   m.PrevCol = m.MenuCol;
   m.PrevArea = m.CurrentArea;
-  char last = p.LastKey.empty() ? '\0' : p.LastKey.back();
+  char last = key.empty() ? '\0' : key.back();
   switch (last) {
     case 9:
       m.MenuRow += 8;
@@ -227,29 +223,29 @@ void MoveAreaCursor(Program& p) {
   }
 }
 
-void MissingNotice(Program& p) {
+void MissingNotice(ScreenState& p, const Settings& cfg, ListStore& store) {
   ShadowBox(p, 10, 23, 14, 5,
             {" ╔═════════════════════════════════╗ ", " ║ There are     file(s) listed in ║ ",
              " ║                                 ║ ", " ║  that are not in the Directory  ║ ",
              " ╚═════════════════════════════════╝ "});
   // A four-digit count keeps its blank before it and moves the rest of the row along.
-  if (p.store.MissingCount > 999) {
-    p.scr.At(11, 36, std::to_string(p.store.MissingCount) + " file(s) listed in");
+  if (store.MissingCount > 999) {
+    p.scr.At(11, 36, std::to_string(store.MissingCount) + " file(s) listed in");
   } else {
-    p.scr.At(11, 36, FmtInt(p.store.MissingCount, 3));
+    p.scr.At(11, 36, FmtInt(store.MissingCount, 3));
   }
-  const std::string& dir = p.store.CurrentDir;
+  const std::string& dir = store.CurrentDir;
   int c = RoundHalfEven((23.0 - static_cast<double>(dir.size())) / 2.0 + 25);
-  p.scr.At(12, c, dir + "\\" + p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);
+  p.scr.At(12, c, dir + "\\" + cfg.ListNames[static_cast<size_t>(store.ListKind)]);
   ReadKey(p, false, false);
-  p.store.MissingCount = 0;
+  store.MissingCount = 0;
 }
 
 bool OpenArea(Program& p) {
-  p.store.CurrentDir = RTrim(Area(p, p.menu.CurrentArea).Path);
+  p.store.CurrentDir = RTrim(Area(p.cfg, p.menu.CurrentArea).Path);
   // A "P" that loaded nothing leaves the menu with the private list selected.
   p.store.ListKind = 1;
-  if (!CheckDir(p, p.store.CurrentDir)) {
+  if (!CheckDir(p, p.traps, p.store.CurrentDir)) {
     p.scr.Color(14, 4);
     p.scr.At(4, 52, " Drive/Directory  Error ");
     ReadKey(p, true, true);
@@ -266,7 +262,7 @@ bool OpenArea(Program& p) {
     ReadKey(p, true, true);
     return false;
   }
-  if (p.store.MissingCount > 0) MissingNotice(p);
+  if (p.store.MissingCount > 0) MissingNotice(p, p.cfg, p.store);
   return p.store.RecordCount() > 0;
 }
 
@@ -283,7 +279,7 @@ bool OpenPrivateList(Program& p) {
     p.traps.FailFlag = false;
     return false;
   }
-  if (!p.store.LoadAborted && p.store.MissingCount > 0) MissingNotice(p);
+  if (!p.store.LoadAborted && p.store.MissingCount > 0) MissingNotice(p, p.cfg, p.store);
   return p.store.RecordCount() > 0;
 }
 

@@ -10,10 +10,10 @@ namespace sk {
 
 namespace {
 
-void FrameColors(Program& p) {
+void FrameColors(ScreenState& p) {
   SetColor(p, 15, 3, 15, 0);
 }
-void ValueColors(Program& p) {
+void ValueColors(ScreenState& p) {
   SetColor(p, 0, 3, 15, 0);
 }
 
@@ -23,13 +23,13 @@ std::string Mb(int64_t bytes, int int_digits) {
 
 // Places of the record number in the bottom border: a fourth, in front, when the line limit
 // allows numbers past 999.
-int RecordPlaces(const Program& p) {
-  return p.cfg.MaxRecords > 999 ? 4 : 3;
+int RecordPlaces(const Settings& cfg) {
+  return cfg.MaxRecords > 999 ? 4 : 3;
 }
 
 }  // namespace
 
-void DrawHeader(Program& p) {
+void DrawHeader(ScreenState& p, const Settings& cfg, const ListStore& store) {
   FrameColors(p);
   p.scr.AtU(1, 1,
             "╔═══════[File Area]═════════╤════[Record Count]════╤═══════[Track Drive]═══════╗");
@@ -39,37 +39,36 @@ void DrawHeader(Program& p) {
   }
   p.scr.AtU(4, 1,
             "╚═══════════════════════════╧══════════════════════╧═════════════════════[  0]═╝");
-  if (RecordPlaces(p) == 4) p.scr.AtU(4, 73, "[   0]");
+  if (RecordPlaces(cfg) == 4) p.scr.AtU(4, 73, "[   0]");
   ValueColors(p);
-  p.scr.At(2, 3, ShortPath(RTrim(p.store.CurrentDir)));
+  p.scr.At(2, 3, ShortPath(RTrim(store.CurrentDir)));
   p.scr.At(2, 31, "Total     ");
   p.scr.At(3, 31, "Tagged    ");
-  p.scr.At(2, 54, "Drive " + p.cfg.TrackDrive + " Free");
+  p.scr.At(2, 54, "Drive " + cfg.TrackDrive + " Free");
   p.scr.At(3, 54, "Projected Free  ");
-  if (p.store.ListKind == 2) {
+  if (store.ListKind == 2) {
     p.scr.Color(14, 4);
     p.scr.At(4, 7, "[Private Uploads]");
   }
   ClearListArea(p);
 }
 
-void DrawStatus(Program& p) {
+void DrawStatus(ScreenState& p, const ListStore& s, const OutputState& out, double free_mb) {
   ValueColors(p);
-  const auto& s = p.store;
   // Counts take four places, the first in the blank after "Total" and "Tagged".
   p.scr.At(2, 38, FmtInt(s.RecordCount(), 4) + "/" + Mb(s.TotalBytes, 3));
   p.scr.At(3, 38, FmtInt(s.TaggedCount, 4) + "/" + Mb(s.TaggedBytes, 3));
-  p.scr.At(2, 70, FmtFixed(FreeMB(p), 4, 1) + " MB");
-  p.scr.At(3, 70, FmtFixed(FreeMB(p) + ToMB(s.TaggedBytes), 4, 1) + " MB");
-  DrawKeyBar(p);
+  p.scr.At(2, 70, FmtFixed(free_mb, 4, 1) + " MB");
+  p.scr.At(3, 70, FmtFixed(free_mb + ToMB(s.TaggedBytes), 4, 1) + " MB");
+  DrawKeyBar(p, out);
 }
 
-void DrawKeyBar(Program& p) {
+void DrawKeyBar(ScreenState& p, const OutputState& out) {
   struct Piece {
     const char* text;
     int fg, mono_fg;
   };
-  std::string label = p.out.OutputLabel();
+  std::string label = out.OutputLabel();
   const Piece pieces[] = {{" U", 4, 15}, {"n/", 0, 0},   {"T", 14, 14},          {"agAll│", 0, 0},
                           {"M", 4, 15},  {"ov│", 0, 0},  {"R", 4, 15},           {"en│", 0, 0},
                           {"D", 14, 14}, {"el│", 0, 0},  {"I", 4, 15},           {"ns│", 0, 0},
@@ -86,11 +85,10 @@ void DrawKeyBar(Program& p) {
   if (col <= 80) p.scr.Print(std::string(static_cast<size_t>(81 - col), ' '));
 }
 
-void DrawRows(Program& p) {
-  auto& v = p.view;
-  const auto& s = p.store;
+void DrawRows(ScreenState& p, const Settings& cfg, ListStore& s, const ViewState& v,
+              const OutputState& out, double free_mb) {
   FrameColors(p);
-  const int places = RecordPlaces(p);
+  const int places = RecordPlaces(cfg);
   p.scr.At(4, 78 - places, FmtInt(v.Current(), places));
   for (int r = 1; r <= 20; ++r) {
     int e = v.FirstShown + r;
@@ -133,22 +131,21 @@ void DrawRows(Program& p) {
   }
   if (s.RecordCount() == 0) {
     // The list stays held: the save that follows deletes or rewrites it under the same lock.
-    p.store.TotalBytes = 0;
-    p.store.MissingCount = 0;
-    UntagAll(p);
-    DrawStatus(p);
+    s.TotalBytes = 0;
+    s.MissingCount = 0;
+    UntagAll(s);
+    DrawStatus(p, s, out, free_mb);
     p.scr.Color(15, 3);
     p.scr.At(4, 78 - places, FmtInt(0, places));
     p.scr.Color(14, 4);
     p.scr.At(6, 6,
-             " No Records Listed in " + p.store.CurrentDir + "\\" +
-                 p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)] + " ");
+             " No Records Listed in " + s.CurrentDir + "\\" +
+                 cfg.ListNames[static_cast<size_t>(s.ListKind)] + " ");
   }
 }
 
-void CursorDown(Program& p) {
-  auto& v = p.view;
-  int n = p.store.RecordCount();
+void CursorDown(ViewState& v, const ListStore& store) {
+  int n = store.RecordCount();
   ++v.CursorRow;
   if (v.CursorRow > n) v.CursorRow = n;
   if (v.CursorRow > 20) {
@@ -157,8 +154,7 @@ void CursorDown(Program& p) {
   }
 }
 
-void CursorUp(Program& p) {
-  auto& v = p.view;
+void CursorUp(ViewState& v) {
   --v.CursorRow;
   if (v.CursorRow < 1) {
     v.CursorRow = 1;
@@ -166,10 +162,8 @@ void CursorUp(Program& p) {
   }
 }
 
-void MoveView(Program& p) {
-  auto& v = p.view;
-  int n = p.store.RecordCount();
-  const std::string& k = p.LastKey;
+void MoveView(ViewState& v, const ListStore& store, const std::string& k) {
+  int n = store.RecordCount();
   if (k == Chr(9)) {
     if (n > 10) v.CursorRow = 10;
     return;
@@ -183,10 +177,10 @@ void MoveView(Program& p) {
       }
       break;
     case scan::kUp:
-      CursorUp(p);
+      CursorUp(v);
       break;
     case scan::kDown:
-      CursorDown(p);
+      CursorDown(v, store);
       break;
     case scan::kPgUp:
       if (v.FirstShown == 0) v.CursorRow = 1;
@@ -236,12 +230,12 @@ void ToggleTag(Program& p, bool advance) {
     s.TaggedBytes += rec.Size;
     ++s.TaggedCount;
   }
-  if (advance) CursorDown(p);
-  DrawStatus(p);
+  if (advance) CursorDown(p.view, p.store);
+  DrawStatus(p, p.store, p.out, p.FreeMBValue);
 }
 
 void TagAll(Program& p) {
-  UntagAll(p);
+  UntagAll(p.store);
   bool every = p.LastKey == Ext(scan::kAltT);
   auto& s = p.store;
   for (auto& e : s.Entries) {
@@ -251,13 +245,13 @@ void TagAll(Program& p) {
       ++s.TaggedCount;
     }
   }
-  DrawStatus(p);
+  DrawStatus(p, p.store, p.out, p.FreeMBValue);
 }
 
-void UntagAll(Program& p) {
-  for (auto& e : p.store.Entries) e.Rec.Tagged = false;
-  p.store.TaggedBytes = 0;
-  p.store.TaggedCount = 0;
+void UntagAll(ListStore& store) {
+  for (auto& e : store.Entries) e.Rec.Tagged = false;
+  store.TaggedBytes = 0;
+  store.TaggedCount = 0;
 }
 
 }  // namespace sk

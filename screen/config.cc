@@ -44,14 +44,14 @@ void FindConfig(Program& p) {
   c.ConfigPath = p.dos.FullPath(path);
 }
 
-void PrivateUploadsCheck(Program& p) {
+void PrivateUploadsCheck(Session& p, Traps& traps) {
   auto& c = p.cfg;
   for (int i = 1; i <= c.AreaCount; ++i) {
     auto& a = c.Areas[static_cast<size_t>(i)];
     std::string path = RTrim(a.Path);
     bool wanted = c.PrivateMode == -1 || (c.PrivateMode == 1 && path == c.PrivateDir);
     if (!wanted || !(path > "B")) continue;
-    if (CheckDir(p, path)) a.HasPrivate = FileExists(p, path + "\\" + c.ListNames[2]);
+    if (CheckDir(p, traps, path)) a.HasPrivate = FileExists(p, path + "\\" + c.ListNames[2]);
   }
 }
 
@@ -61,7 +61,7 @@ void LoadConfig(Program& p) {
   auto& c = p.cfg;
   if (c.ConfigPath.empty()) FindConfig(p);
   ConfigReader r{c, p.StartDrive};
-  r.dir_exists = [&](const std::string& dir) { return CheckDir(p, dir); };
+  r.dir_exists = [&](const std::string& dir) { return CheckDir(p, p.traps, dir); };
   r.back_to_start = [&] {
     SelectDrive(p, p.StartDrive);
     try {
@@ -72,7 +72,7 @@ void LoadConfig(Program& p) {
   ApplyConfigText(r, p.dos.ReadFile(c.ConfigPath));
   if (r.too_many) TooManyAreas(p);
   p.ed.InsertMode = c.InsertMode;
-  PrivateUploadsCheck(p);
+  PrivateUploadsCheck(p, p.traps);
 }
 
 void ConfigNotFound(Program& p) {

@@ -2,8 +2,10 @@
 
 #include <cctype>
 
-#include "screen/program.h"
-#include "screen/utils.h"
+#include "core/text.h"
+#include "platform/errors.h"
+#include "screen/traps.h"
+#include "work/session.h"
 
 namespace sk {
 
@@ -14,7 +16,7 @@ char LetterOf(std::string_view drive) {
 }
 }  // namespace
 
-void GetDiskInfo(Program& p, std::string_view drive, DiskInfo& info) {
+void GetDiskInfo(Session& p, std::string_view drive, DiskInfo& info) {
   char letter = drive.empty() ? p.dos.CurrentDrive() : LetterOf(drive);
   DiskSpace s = p.dos.Free(letter);
   info = DiskInfo{};
@@ -30,42 +32,44 @@ void GetDiskInfo(Program& p, std::string_view drive, DiskInfo& info) {
   info.FreeBytes = s.free_clusters * s.bytes_per_cluster;
 }
 
-void RefreshFreeSpace(Program& p) {
+void RefreshFreeSpace(Session& p) {
   DiskInfo info;
   GetDiskInfo(p, p.cfg.TrackDrive, info);
   p.FreeMBValue = static_cast<double>(info.FreeBytes) / 1024000.0;
 }
 
-double FreeMB(const Program& p) {
+double FreeMB(const Session& p) {
   return p.FreeMBValue;
 }
 
-void SelectDrive(Program& p, std::string_view drive) {
+void SelectDrive(Session& p, std::string_view drive) {
   char letter = LetterOf(drive);
   p.dos.SelectDrive(letter ? letter : 'A');
 }
 
-std::string GetCurrentDrive(Program& p) {
+std::string GetCurrentDrive(Session& p) {
   return std::string(1, p.dos.CurrentDrive()) + ":";
 }
 
-std::string GetCurrentDir(Program& p, std::string_view drive) {
+std::string GetCurrentDir(Session& p, std::string_view drive) {
   char letter = drive.empty() ? p.dos.CurrentDrive() : LetterOf(drive);
   return p.dos.CurrentDir(letter);
 }
 
-bool CheckDir(Program& p, std::string_view path) {
+bool CheckDir(Session& p, Traps& traps, std::string_view path) {
   std::string dir = RTrim(path);
   if (dir.size() < 4) dir = dir.empty() ? std::string() : std::string(1, dir[0]) + ":\\";
-  {
-    TrapScope soft(p, TrapKind::kSoft);
-    Step(p, [&] {
-      if (dir.empty()) throw DosError(76);
-      p.dos.ChDir(dir);
-    });
+  // The soft trap: any failure only raises the flag, which this call reports and lowers.
+  traps.InForce = TrapKind::kSoft;
+  try {
+    if (dir.empty()) throw DosError(76);
+    p.dos.ChDir(dir);
+  } catch (const DosError&) {
+    traps.FailFlag = true;
   }
-  if (p.traps.FailFlag) {
-    p.traps.FailFlag = false;
+  traps.InForce = TrapKind::kDefault;
+  if (traps.FailFlag) {
+    traps.FailFlag = false;
     return false;
   }
   return true;

@@ -1,11 +1,11 @@
 #include "screen/fileinfo.h"
 
-#include "screen/program.h"
-#include "screen/utils.h"
+#include "core/text.h"
+#include "work/session.h"
 
 namespace sk {
 
-int FindFirst(Program& p, std::string_view pattern, FindBuffer& buf) {
+int FindFirst(Session& p, std::string_view pattern, FindBuffer& buf) {
   buf = FindBuffer{};
   try {
     buf.found = p.dos.Find(RTrim(pattern));
@@ -44,7 +44,7 @@ void GetEntryInfo(const FindBuffer& buf, EntryInfo& info) {
   DecodeEntry(buf.found[buf.pos], info);
 }
 
-bool FileExists(Program& p, std::string_view path) {
+bool FileExists(Session& p, std::string_view path) {
   FindBuffer buf;
   return FindFirst(p, path, buf) == 0;
 }

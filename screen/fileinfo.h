@@ -9,7 +9,7 @@
 
 namespace sk {
 
-struct Program;
+struct Session;
 
 // The state of one search; the caller keeps it between calls.
 struct FindBuffer {
@@ -25,13 +25,13 @@ struct EntryInfo {
 };
 
 // 0 when an entry was found (the buffer holds it), 1 when nothing matched or the search failed.
-int FindFirst(Program& p, std::string_view pattern, FindBuffer& buf);
+int FindFirst(Session& p, std::string_view pattern, FindBuffer& buf);
 // 0 next entry found, 1 no further entry, 2 the buffer holds no search.
 int FindNext(FindBuffer& buf);
 void GetEntryInfo(const FindBuffer& buf, EntryInfo& info);
 // Decodes one entry (the same fields, from a directory listing).
 void DecodeEntry(const DosEntry& e, EntryInfo& info);
 // True when a normal file of that name exists.
-bool FileExists(Program& p, std::string_view path);
+bool FileExists(Session& p, std::string_view path);
 
 }  // namespace sk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "screen/program.h"
+#include "screen/screenstate.h"
 #include "screen/utils.h"
 
 namespace sk {
@@ -21,7 +21,7 @@ constexpr char kCopySign = '\xF9';  // ∙
 class Field {
  public:
   // The field starts unscrolled with the cursor on text position start.
-  Field(Program& p, int row, int col, int start, int width, int reply_len, std::string reply)
+  Field(ScreenState& p, int row, int col, int start, int width, int reply_len, std::string reply)
       : p_(p),
         row_(row),
         col_(col),
@@ -202,7 +202,7 @@ class Field {
     }
   }
 
-  Program& p_;
+  ScreenState& p_;
   const int row_, col_, width_, reply_len_;
   std::string reply_;
   int cursor_col_ = 1;
@@ -211,7 +211,7 @@ class Field {
   bool limit_ = false;
 };
 
-[[noreturn]] void ParameterError(Program& p) {
+[[noreturn]] void ParameterError(ScreenState& p) {
   p.scr.Cls();
   p.scr.At(1, 1, "  Parameter Error in LineEdit:  FieldLen% must not be greater than ReplyLen%");
   p.con.Pause(p.scr, 0);  // the message stays on the screen the terminal is handed back with
@@ -220,7 +220,7 @@ class Field {
 
 }  // namespace
 
-void LineEdit(Program& p, int row, int col, int& cursor_col, int field_len, int reply_len,
+void LineEdit(ScreenState& p, int row, int col, int& cursor_col, int field_len, int reply_len,
               std::string& reply, int& exit_code) {
   if (field_len > reply_len) ParameterError(p);
   const std::string saved = reply;

@@ -23,7 +23,7 @@ bool IsFloppy(std::string_view dir) {
 // box says so already).
 class ReadingSign : public Progress {
  public:
-  ReadingSign(Program& p, const std::string& name, bool quiet)
+  ReadingSign(ScreenState& p, const std::string& name, bool quiet)
       : p_(p), name_(name), quiet_(quiet) {}
   void Begin(std::string_view, std::string_view) override {
     if (quiet_) return;
@@ -33,7 +33,7 @@ class ReadingSign : public Progress {
   }
 
  private:
-  Program& p_;
+  ScreenState& p_;
   const std::string& name_;
   bool quiet_;
 };
@@ -49,7 +49,7 @@ void TooLarge(Program& p, int count) {
             {" ╔══════════════════════════════════╗ ", " ║ The file list in this directory  ║ ",
              " ║ is too large to read into memory ║ ", " ╚══════════════════════════════════╝ "});
   ReadKey(p, true, true);
-  DiscardList(p);
+  DiscardList(p.store);
   PaintMainScreen(p, 2);
 }
 
@@ -57,8 +57,8 @@ void TooLarge(Program& p, int count) {
 
 void LoadList(Program& p, bool quiet) {
   auto& s = p.store;
-  if (CheckDir(p, s.CurrentDir)) SelectDrive(p, s.CurrentDir);
-  DiscardList(p);
+  if (CheckDir(p, p.traps, s.CurrentDir)) SelectDrive(p, s.CurrentDir);
+  DiscardList(p.store);
   s.LoadedBytes.clear();
   const std::string& name = p.cfg.ListNames[static_cast<size_t>(s.ListKind)];
   std::string path = JoinPath(s.CurrentDir, name);
@@ -81,7 +81,7 @@ void LoadList(Program& p, bool quiet) {
   }
   if (!s.Held) return;  // the list went away between the lookup and the open
   if (s.Held->recovered().put_back) ListNotice(p, s.Held->recovered().Line(name));
-  if (s.Held->Size() > FreeTextStorage(p) - 2000) {
+  if (s.Held->Size() > FreeTextStorage(p.cfg, s, p.ed) - 2000) {
     TooLarge(p, 0);
     return;
   }
@@ -112,11 +112,11 @@ void LoadList(Program& p, bool quiet) {
   if (n == 0) {
     // Only a list that is still as loaded goes: a line appended meanwhile must not be lost.
     s.Held->DeleteIfUnchanged(s.LoadedBytes);
-    CloseAllFiles(p);
+    CloseAllFiles(p.store);
   }
 }
 
-void ListNotice(Program& p, const std::string& text) {
+void ListNotice(ScreenState& p, const std::string& text) {
   constexpr size_t kWidth = 66;
   std::vector<std::string> rows(1);
   size_t from = 0;
@@ -141,19 +141,19 @@ void ListNotice(Program& p, const std::string& text) {
   ReadKey(p, false, false);
 }
 
-void ListActivityBox(Program& p, const char* word) {
+void ListActivityBox(ScreenState& p, const std::string& list_name, const char* word) {
   ShadowBox(p, 12, 25, 0, 7,
             {" ╔════════════════════════════╗ ", " ║                            ║ ",
              " ╚════════════════════════════╝ "});
   p.scr.ShowCursor(false);
-  p.scr.At(13, 41, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);
+  p.scr.At(13, 41, list_name);
   p.scr.Color(16, 7);
   p.scr.At(13, 30, word);
   ShowScreen(p);
 }
 
 void ReloadList(Program& p) {
-  ListActivityBox(p, "Reloading ");
+  ListActivityBox(p, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)], "Reloading ");
   p.view.HeaderStale = true;
   LoadList(p, true);
 }

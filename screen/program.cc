@@ -5,20 +5,25 @@
 
 namespace sk {
 
-void CloseAllFiles(Program& p) {
-  if (p.store.Held) {
-    p.store.Held->Close();
-    p.store.Held.reset();
+void CloseAllFiles(ListStore& store) {
+  if (store.Held) {
+    store.Held->Close();
+    store.Held.reset();
   }
 }
 
-void DiscardList(Program& p) {
-  p.store.Entries.clear();
-  p.store.Entries.shrink_to_fit();
-  p.store.TotalBytes = 0;
-  p.store.MissingCount = 0;
-  UntagAll(p);
-  CloseAllFiles(p);
+void DiscardList(ListStore& store) {
+  store.Entries.clear();
+  store.Entries.shrink_to_fit();
+  store.TotalBytes = 0;
+  store.MissingCount = 0;
+  UntagAll(store);
+  CloseAllFiles(store);
+}
+
+void Program::ClosingScreen(int status) {
+  CloseAllFiles(store);
+  ExitScreen(*this, status);
 }
 
 void ExitScreen(Program& p, int status) {

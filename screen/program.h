@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/vscreen.h"
-#include "screen/traps.h"
+#include "screen/screenstate.h"
 #include "work/liststore.h"
 #include "work/session.h"
 
@@ -17,11 +17,6 @@ namespace sk {
 class ProcessRunner;
 class PrinterPort;
 
-// Ends the run: unwinds to Main, which returns the status.
-struct ProgramEnd {
-  int status = 0;
-};
-
 // Area-menu state.
 struct MenuState {
   int CurrentArea = 1;
@@ -29,7 +24,6 @@ struct MenuState {
   int PageFirst = 1;
   int PrevRow = 0, PrevCol = 0, PrevArea = 0;
   bool RedrawGrid = false;
-  bool PickingTarget = false;    // a move's target is picked: its path shows on row 25
   std::string LastNewDirectory;  // offered again by the next create-directory prompt
 };
 
@@ -39,13 +33,6 @@ struct ViewState {
   int CursorRow = 1;
   bool HeaderStale = false;  // the list was read again under the view: the header goes too
   int Current() const { return FirstShown + CursorRow; }
-};
-
-// Line-editor state that outlives a call.
-struct EditorState {
-  bool InsertMode = false;
-  std::string Clipboard;
-  int CounterMode = 0;
 };
 
 // List output (printer or file).
@@ -79,36 +66,37 @@ struct ProgramEnv {
 };
 
 // The session (drives, settings, start directory, free space) is what the work layer needs;
-// the rest is the screens' own.
-struct Program : Session {
+// the screen state is what the screen kit needs; the rest is each procedure's own. Only the
+// procedures behind the keys and the loops take the whole object.
+struct Program : Session, ScreenState {
   Program(Console& console, Dos& disk, ProgramEnv environment)
-      : Session(disk), con(console), env(std::move(environment)) {}
+      : Session(disk), ScreenState(console), env(std::move(environment)) {}
 
-  Console& con;
+  // The parts a helper takes when it needs both.
+  Session& session() { return *this; }
+  ScreenState& screen() { return *this; }
+
   ProgramEnv env;
   ProcessRunner* runner = nullptr;  // child programs; null: none can run
   PrinterPort* printer = nullptr;   // the PRN device; null: no printer
-  VScreen scr;
 
-  Traps traps;
   ListStore store;
   MenuState menu;
   ViewState view;
-  EditorState ed;
   OutputState out;
   LocateState loc;
 
-  // Control state.
-  std::string LastKey;
-  bool Mono = false;
   // The file-list loop owns the loaded list: a stop saves it as leaving the browser would.
   bool InBrowser = false;
+
+  // Closes the files and shows the closing screen.
+  void ClosingScreen(int status) override;
 };
 
 // Closes every file the program holds open (the loaded list among them).
-void CloseAllFiles(Program& p);
+void CloseAllFiles(ListStore& store);
 // Forgets the loaded list and lets its file go.
-void DiscardList(Program& p);
+void DiscardList(ListStore& store);
 // Paints the closing screen, restores the start drive and directory and ends the program.
 [[noreturn]] void ExitScreen(Program& p, int status = 0);
 

@@ -10,7 +10,7 @@ namespace sk {
 void SaveList(Program& p) {
   auto& s = p.store;
   const std::string& name = p.cfg.ListNames[static_cast<size_t>(s.ListKind)];
-  ListActivityBox(p, "Updating");
+  ListActivityBox(p, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)], "Updating");
   const std::string_view eol = LineEndOf(s.LoadedBytes);
   std::string contents;
   for (const auto& e : s.Entries) {
@@ -41,7 +41,7 @@ void SaveList(Program& p) {
     s.LoadedBytes = s.Held->Save(s.LoadedBytes, contents, p.cfg.MultiLine);
     if (s.Held->merged()) ListNotice(p, "List was changed by another program: merged");
   }
-  CloseAllFiles(p);
+  CloseAllFiles(p.store);
   s.ListModified = false;
 }
 

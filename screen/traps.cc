@@ -3,22 +3,20 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/printer.h"
-#include "screen/program.h"
+#include "screen/screenstate.h"
 #include "screen/utils.h"
 
 namespace sk {
 
-TrapScope::TrapScope(Program& p, TrapKind kind) : p_(p) {
-  p_.traps.InForce = kind;
+TrapScope::TrapScope(ScreenState& s, TrapKind kind) : traps_(s.traps) {
+  traps_.InForce = kind;
 }
 TrapScope::~TrapScope() {
-  p_.traps.InForce = TrapKind::kDefault;
+  traps_.InForce = TrapKind::kDefault;
 }
 
-namespace {
-
-void LockedListMessage(Program& p) {
-  if (p.menu.PickingTarget) {
+void LockedListMessage(ScreenState& p) {
+  if (p.PickingTarget) {
     p.scr.Color(12, 0);
     p.scr.At(5, 2, "Locked Filelist or write protected floppy disk" + std::string(33, ' '));
   } else {
@@ -28,7 +26,9 @@ void LockedListMessage(Program& p) {
   ReadKey(p, false, false);
 }
 
-[[noreturn]] void PrintOutputError(Program& p, const DosError& e) {
+namespace {
+
+[[noreturn]] void PrintOutputError(ScreenState& p, const DosError& e) {
   ClearListArea(p);
   ClearRect(p, 11, 33, 14, 51);
   p.scr.Color(14, 4);
@@ -48,7 +48,7 @@ void LockedListMessage(Program& p) {
 
 }  // namespace
 
-bool Step(Program& p, const std::function<void()>& step) {
+bool Step(ScreenState& p, const std::function<void()>& step) {
   try {
     step();
     return true;
@@ -74,7 +74,7 @@ bool Step(Program& p, const std::function<void()>& step) {
   }
 }
 
-void FatalError(Program& p, int code) {
+void FatalError(ScreenState& p, int code) {
   p.traps.InForce = TrapKind::kDefault;
   ClearRect(p, 11, 22, 16, 62);
   p.scr.Color(14, 4);
@@ -85,8 +85,7 @@ void FatalError(Program& p, int code) {
        " ║     ∙Contact  the   Programmer∙     ║ ", " ╚═════════════════════════════════════╝ "});
   p.scr.At(13, 45, FmtInt(code, 3));
   ReadKey(p, false, false);
-  CloseAllFiles(p);
-  ExitScreen(p, 1);
+  p.EndRun(1);
 }
 
 }  // namespace sk

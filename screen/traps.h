@@ -4,7 +4,7 @@
 
 namespace sk {
 
-struct Program;
+struct ScreenState;
 
 enum class TrapKind { kDefault, kSoft, kLockedList, kPrintOutput };
 
@@ -19,21 +19,25 @@ struct Traps {
 // Puts a narrower trap in force for a scope and the default trap back at its end.
 class TrapScope {
  public:
-  TrapScope(Program& p, TrapKind kind);
+  TrapScope(ScreenState& s, TrapKind kind);
   ~TrapScope();
   TrapScope(const TrapScope&) = delete;
   TrapScope& operator=(const TrapScope&) = delete;
 
  private:
-  Program& p_;
+  Traps& traps_;
 };
 
 // Runs one risky step under the trap in force. A failure caught by a narrower trap has no
 // effect beyond what the trap does; returns false when the step failed. Under the default trap
 // the fatal error box ends the program.
-bool Step(Program& p, const std::function<void()>& step);
+bool Step(ScreenState& s, const std::function<void()>& step);
+
+// What the locked-list trap shows: on row 5 while a move's target is picked, else in the header;
+// waits for a key.
+void LockedListMessage(ScreenState& s);
 
 // The fatal error box with its code; ends the program.
-[[noreturn]] void FatalError(Program& p, int code);
+[[noreturn]] void FatalError(ScreenState& s, int code);
 
 }  // namespace sk

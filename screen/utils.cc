@@ -5,19 +5,21 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "screen/program.h"
+#include "core/settings.h"
+#include "screen/screenstate.h"
+#include "work/liststore.h"
 
 namespace sk {
 
-std::string PollKey(Program& p) {
+std::string PollKey(ScreenState& p) {
   return p.con.Poll(p.scr);
 }
 
-void ShowScreen(Program& p) {
+void ShowScreen(ScreenState& p) {
   p.con.Show(p.scr);
 }
 
-void ReadKey(Program& p, bool store, bool upcase) {
+void ReadKey(ScreenState& p, bool store, bool upcase) {
   while (!p.con.Poll(p.scr).empty()) {
   }
   std::string k = p.con.Wait(p.scr);
@@ -30,13 +32,13 @@ void ReadKey(Program& p, bool store, bool upcase) {
   p.LastKey = k;
 }
 
-void ClearRect(Program& p, int top, int left, int bottom, int right) {
+void ClearRect(ScreenState& p, int top, int left, int bottom, int right) {
   p.scr.Color(0, 0);
   std::string blanks(static_cast<size_t>(right - left + 1), ' ');
   for (int r = top; r <= bottom; ++r) p.scr.At(r, left, blanks);
 }
 
-void SetColor(Program& p, int fg, int bg, int mono_fg, int mono_bg) {
+void SetColor(ScreenState& p, int fg, int bg, int mono_fg, int mono_bg) {
   if (p.Mono) {
     p.scr.Color(mono_fg, mono_bg);
   } else {
@@ -44,17 +46,17 @@ void SetColor(Program& p, int fg, int bg, int mono_fg, int mono_bg) {
   }
 }
 
-void ClearListArea(Program& p) {
+void ClearListArea(ScreenState& p) {
   SetColor(p, 7, 1, 7, 0);
   std::string blanks(80, ' ');
   for (int r = 5; r <= 24; ++r) p.scr.At(r, 1, blanks);
 }
 
-void DrawBox(Program& p, int row, int col, std::initializer_list<std::string_view> lines) {
+void DrawBox(ScreenState& p, int row, int col, std::initializer_list<std::string_view> lines) {
   for (auto line : lines) p.scr.AtU(row++, col, line);
 }
 
-void ShadowBox(Program& p, int row, int col, int fg, int bg,
+void ShadowBox(ScreenState& p, int row, int col, int fg, int bg,
                std::initializer_list<std::string_view> lines) {
   int width = 0;
   for (char c : *lines.begin()) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -63,16 +65,16 @@ void ShadowBox(Program& p, int row, int col, int fg, int bg,
   DrawBox(p, row, col, lines);
 }
 
-long TextStorageBudget(const Program& p) {
+long TextStorageBudget(const Settings& cfg) {
   // Each line with its CR LF, the 2,000 bytes the load keeps free, and a full clipboard.
-  long full = static_cast<long>(p.cfg.MaxRecords) * (p.cfg.RecordLen + 2) + 2000 + p.cfg.RecordLen;
+  long full = static_cast<long>(cfg.MaxRecords) * (cfg.RecordLen + 2) + 2000 + cfg.RecordLen;
   return std::max(kTextStorageBudget, full);
 }
 
-long FreeTextStorage(const Program& p) {
-  long used = static_cast<long>(p.ed.Clipboard.size());
-  for (const auto& e : p.store.Entries) used += static_cast<long>(e.Line.size());
-  return TextStorageBudget(p) - used;
+long FreeTextStorage(const Settings& cfg, const ListStore& store, const EditorState& ed) {
+  long used = static_cast<long>(ed.Clipboard.size());
+  for (const auto& e : store.Entries) used += static_cast<long>(e.Line.size());
+  return TextStorageBudget(cfg) - used;
 }
 
 namespace {
@@ -97,10 +99,10 @@ long UnusedStack() {
 // Room for data tables: an allowance less the record and area tables. Records beyond the
 // default limit get their own room, so a larger MAXRECORDS: leaves the same room over.
 constexpr long kTablePool = 655360;
-long FreeTableSpace(const Program& p) {
+long FreeTableSpace(const Settings& cfg, const ListStore& store) {
   long pool = kTablePool +
-              static_cast<long>(sizeof(Entry)) * std::max(0, p.cfg.MaxRecords - kDefaultMaxRecords);
-  long used = static_cast<long>(p.store.Entries.capacity() * sizeof(Entry) + sizeof(Settings));
+              static_cast<long>(sizeof(Entry)) * std::max(0, cfg.MaxRecords - kDefaultMaxRecords);
+  long used = static_cast<long>(store.Entries.capacity() * sizeof(Entry) + sizeof(Settings));
   return used > pool ? 0 : pool - used;
 }
 
@@ -114,7 +116,7 @@ StackBaseMark::~StackBaseMark() {
   g_stack_base = previous_;
 }
 
-void ShowMemory(Program& p) {
+void ShowMemory(ScreenState& p, const Settings& cfg, const ListStore& store) {
   p.scr.Color(3, 0);
   p.scr.At(8, 14, std::string(54, ' '));
   DrawBox(p, 9, 14,
@@ -125,34 +127,10 @@ void ShowMemory(Program& p) {
            "  Unused Stack Space Available................        "});
   p.scr.At(14, 14, std::string(54, ' '));
   // Seven places, the first in the blank before them: a large MAXRECORDS: needs them.
-  p.scr.At(11, 60, FmtInt(FreeTableSpace(p), 7));
-  p.scr.At(12, 60, FmtInt(FreeTextStorage(p), 7));
+  p.scr.At(11, 60, FmtInt(FreeTableSpace(cfg, store), 7));
+  p.scr.At(12, 60, FmtInt(FreeTextStorage(cfg, store, p.ed), 7));
   p.scr.At(13, 60, FmtInt(UnusedStack(), 7));
   ReadKey(p, false, false);
-}
-
-std::string FmtInt(long long value, int width) {
-  std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) <= width)
-    return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
-  static const char kSuffix[] = "KMGTPE";
-  double v = static_cast<double>(value);
-  for (int i = 0; kSuffix[i]; ++i) {
-    v /= 1000.0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.0f%c", width - 1, std::floor(v), kSuffix[i]);
-    if (static_cast<int>(std::string(buf).size()) <= width) return buf;
-  }
-  return std::string(static_cast<size_t>(width), '*');
-}
-
-std::string FmtFixed(double value, int int_digits, int decimals) {
-  int width = int_digits + (decimals > 0 ? decimals + 1 : 0);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value);
-  if (static_cast<int>(std::string(buf).size()) <= width) return buf;
-  // Rounded as the fixed format would round it: 999.96 in "###.#" is 1000, not 999.
-  return FmtInt(std::llround(value), width);
 }
 
 int RoundHalfEven(double v) {

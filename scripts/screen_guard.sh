@@ -18,11 +18,12 @@ case $mode in
   record) record "$build/screens/base"; echo "recorded $(ls "$build/screens/base" | wc -l) tests" ;;
   compare)
     record "$build/screens/new"
-    # The drive's free space is the host's and moves with everything else on the machine.
+    # The drive's free space is the host's and moves with everything else on the machine; the
+    # memory report's unused stack measures the compiled code's own frames.
     for d in base new; do
       rm -rf "$build/screens/$d.masked"
       cp -r "$build/screens/$d" "$build/screens/$d.masked"
-      find "$build/screens/$d.masked" -type f -exec sed -E -i 's/(Free +)[0-9]+( MB)/\1#\2/g; s/(Free +)[0-9]+( MB)/\1#\2/g' {} +
+      find "$build/screens/$d.masked" -type f -exec sed -E -i 's/(Free +)[0-9]+( MB)/\1#\2/g; s/(Free +)[0-9]+( MB)/\1#\2/g; s/(Unused Stack Space Available\.+) *[0-9]+/\1 #/' {} +
       # How often an unchanged screen is caught while the program polls depends on the
       # machine's load: a frame repeated back to back counts once.
       for f in "$build/screens/$d.masked"/*; do

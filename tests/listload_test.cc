@@ -304,22 +304,22 @@ TEST(DiskServices, CheckDirAndCurrentDirectories) {
   EXPECT_EQ(GetCurrentDrive(p), "C:");
   EXPECT_EQ(GetCurrentDir(p, ""), "C:\\BBS");
   // Another drive's directory: that drive's current directory changes, the current drive not.
-  EXPECT_TRUE(CheckDir(p, "D:\\X\\Y"));
+  EXPECT_TRUE(CheckDir(p, p.traps, "D:\\X\\Y"));
   EXPECT_EQ(GetCurrentDir(p, "d"), "D:\\X\\Y");
   EXPECT_EQ(GetCurrentDrive(p), "C:");
   // A bare letter, or a letter and colon, is the root of the drive.
-  EXPECT_TRUE(CheckDir(p, "D"));
+  EXPECT_TRUE(CheckDir(p, p.traps, "D"));
   EXPECT_EQ(GetCurrentDir(p, "D:"), "D:\\");
-  EXPECT_TRUE(CheckDir(p, "D:\\X"));
-  EXPECT_TRUE(CheckDir(p, "D:"));
+  EXPECT_TRUE(CheckDir(p, p.traps, "D:\\X"));
+  EXPECT_TRUE(CheckDir(p, p.traps, "D:"));
   EXPECT_EQ(GetCurrentDir(p, "D:"), "D:\\");
   // Trailing blanks of a 50-character field do not count.
-  EXPECT_TRUE(CheckDir(p, "D:\\X\\Y" + std::string(44, ' ')));
+  EXPECT_TRUE(CheckDir(p, p.traps, "D:\\X\\Y" + std::string(44, ' ')));
   EXPECT_EQ(GetCurrentDir(p, "D:"), "D:\\X\\Y");
   // Failures are silent and leave FailFlag clear.
   f.Write("C:\\BBS\\SK100.CNF", "");
   for (const char* bad : {"Q:\\", "Q", "C:\\NOWHERE", "", "C:\\BBS\\SK100.CNF"}) {
-    EXPECT_FALSE(CheckDir(p, bad)) << bad;
+    EXPECT_FALSE(CheckDir(p, p.traps, bad)) << bad;
     EXPECT_FALSE(p.traps.FailFlag) << bad;
   }
   EXPECT_EQ(GetCurrentDir(p, "Q:"), "");

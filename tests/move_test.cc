@@ -89,7 +89,7 @@ TEST_F(Move, QuestionBoxAndDeclining) {
 
   for (const char* keys : {"Enter M N", "Enter M Y Esc", "Enter M Enter Down Esc"}) {
     ASSERT_TRUE(f.Show(keys)) << keys;
-    EXPECT_FALSE(f.program().menu.PickingTarget) << keys;
+    EXPECT_FALSE(f.program().PickingTarget) << keys;
     EXPECT_EQ(f.program().store.TaggedCount, 0) << keys;
     EXPECT_EQ(f.program().menu.CurrentArea, 1) << keys;
     EXPECT_TRUE(f.Exists("C:\\FILES\\F1.ZIP")) << keys;
@@ -411,7 +411,7 @@ TEST_F(Move, RoomAcrossDrivesIsCountedInClustersToTheLast) {
   EXPECT_EQ(f.Text(14, 24, 34), " ╚══════════════════════════════╝ ");
   EXPECT_EQ(f.Color(11, 26), std::make_pair(14, 4));
   ASSERT_TRUE(f.Show("Enter A-T M Y Down Down Enter x"));
-  EXPECT_FALSE(f.program().menu.PickingTarget);
+  EXPECT_FALSE(f.program().PickingTarget);
   EXPECT_TRUE(f.Exists("C:\\FILES\\F1.ZIP"));
   EXPECT_EQ(f.Read("D:\\FILES\\FILES.BBS"), "");  // created when the target was accepted
   EXPECT_EQ(f.program().store.TaggedCount, 2);    // tags the operator set stay

@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "tests/support/fixture.h"
 #include "work/liststore.h"
+#include "work/report.h"
 
 namespace sk::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "screen/loadlist.h"
 #include "screen/program.h"
 #include "screen/utils.h"
+#include "work/report.h"
 
 namespace sk {
 
@@ -43,7 +44,7 @@ class Channel {
 
 class FileChannel : public Channel {
  public:
-  FileChannel(Program& p, std::string path) : p_(p), path_(std::move(path)) {
+  FileChannel(Session& p, std::string path) : p_(p), path_(std::move(path)) {
     // Opening for appending creates the file, so a name the disk refuses fails here.
     p_.dos.AppendFile(path_, "");
   }
@@ -53,7 +54,7 @@ class FileChannel : public Channel {
   void Finish() override {}
 
  private:
-  Program& p_;
+  Session& p_;
   std::string path_;
 };
 
@@ -69,38 +70,16 @@ class PrinterChannel : public Channel {
   std::unique_ptr<PrintJob> job_;
 };
 
-// The output file as DOS would open it: blanks around the name do not count, and the name
-// must be a plain 8.3 name (no wildcards).
-std::string OutputPath(Program& p) {
-  std::string name = Trim(p.out.OutputFileName);
-  size_t cut = name.find_last_of("\\/:");
-  std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (!IsValid83(base)) throw DosError(64, "bad file name: " + name);
-  // DOS refuses to open the list we hold; here the report would end up inside the list.
-  std::string list =
-      JoinPath(p.store.CurrentDir, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)]);
-  if (!p.store.CurrentDir.empty() && p.dos.FullPath(name) == p.dos.FullPath(list)) {
-    throw DosError(70, "the loaded list");
+std::unique_ptr<Channel> OpenChannel(Session& session, const ListStore& store,
+                                     const OutputState& out, PrinterPort* printer) {
+  if (out.ToFile) {
+    return std::make_unique<FileChannel>(session, ReportPath(session, store, out.OutputFileName));
   }
-  return name;
-}
-
-std::unique_ptr<Channel> OpenChannel(Program& p) {
-  if (p.out.ToFile) return std::make_unique<FileChannel>(p, OutputPath(p));
-  if (!p.printer) throw DosError(68, "no printer");
-  return std::make_unique<PrinterChannel>(p.printer->Open());
+  if (!printer) throw DosError(68, "no printer");
+  return std::make_unique<PrinterChannel>(printer->Open());
 }
 
 }  // namespace
-
-std::string ReportLine(const Entry& e) {
-  const std::string& line = e.Line;
-  if (e.Rec.IsComment()) return line;
-  std::string out =
-      Pad(line.substr(0, 12), 12) + FmtInt(e.Rec.Size, 8) + "  " + Pad(e.Rec.DateText, 8);
-  if (line.size() > 12) out += line.substr(12, 49);
-  return out;
-}
 
 void PrintList(Program& p) {
   while (!PollKey(p).empty()) {
@@ -119,20 +98,18 @@ void PrintList(Program& p) {
   // A failing step shows the print-output box and unwinds; the channel closes on the way.
   TrapScope trap(p, TrapKind::kPrintOutput);
   std::unique_ptr<Channel> out;
-  Step(p, [&] { out = OpenChannel(p); });
+  Step(p, [&] { out = OpenChannel(p, p.store, p.out, p.printer); });
   auto put = [&](std::string line) {
     line += "\r\n";
     Step(p, [&] { out->Write(line); });
   };
-  put("");
-  put("-[Files in " + p.store.CurrentDir + "]-");
-  put("");
+  for (const std::string& line : ReportHead(p.store.CurrentDir)) put(line);
   const auto& s = p.store;
   for (int e = 1; e <= s.RecordCount(); ++e) {
     if (PollKey(p) == Chr(27)) break;
     put(ReportLine(s.At(e)));
   }
-  put(std::string(79, '-'));
+  put(ReportEnd());
   Step(p, [&] { out->Close(); });
   p.scr.Color(7, 1);
 }

@@ -5,7 +5,6 @@
 namespace sk {
 
 struct Program;
-struct Entry;
 
 // Asks, then appends the report of the loaded list to the printer or the output file; Esc
 // between entries cuts the report short. A failure shows the print-output box and unwinds
@@ -13,9 +12,5 @@ struct Entry;
 void PrintList(Program& p);
 // Switches between the printer and a file whose name it asks for.
 void ToggleListOutput(Program& p);
-
-// The report line of one entry (without its line end): a comment line whole; otherwise name,
-// size, date and the description start, at most 79 characters.
-std::string ReportLine(const Entry& e);
 
 }  // namespace sk

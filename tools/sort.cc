@@ -28,7 +28,7 @@ OrderText TextsOf(SortOrder order) {
   return {" ║  Sort By Downloads? [Y/n]  ║ ", "[Sorted By DL's]"};
 }
 
-void AskAndSort(Program& p, SortOrder order) {
+void AskAndSort(ScreenState& p, Session& session, ListStore& store, SortOrder order) {
   OrderText texts = TextsOf(order);
   ClearRect(p, 13, 27, 15, 58);
   p.scr.Color(15, 2);
@@ -38,7 +38,7 @@ void AskAndSort(Program& p, SortOrder order) {
   if (p.LastKey != "Y" && p.LastKey != Chr(13)) return;
   p.scr.Color(16, 2);
   p.scr.At(13, 27, "       Sorting .....        ");
-  SortList(p, p.store, order);
+  SortList(session, store, order);
   SetColor(p, 15, 3, 15, 0);
   p.scr.At(4, 33, texts.note);
 }
@@ -46,13 +46,13 @@ void AskAndSort(Program& p, SortOrder order) {
 }  // namespace
 
 void SortByName(Program& p) {
-  AskAndSort(p, SortOrder::kName);
+  AskAndSort(p.screen(), p.session(), p.store, SortOrder::kName);
 }
 void SortByDate(Program& p) {
-  AskAndSort(p, SortOrder::kDate);
+  AskAndSort(p.screen(), p.session(), p.store, SortOrder::kDate);
 }
 void SortByDownloads(Program& p) {
-  AskAndSort(p, SortOrder::kDownloads);
+  AskAndSort(p.screen(), p.session(), p.store, SortOrder::kDownloads);
 }
 
 }  // namespace sk

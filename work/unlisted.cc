@@ -40,7 +40,7 @@ std::vector<DosEntry> FindUnlisted(Session& ses, const std::string& host_dir,
 }
 
 FoundLines AllUnlistedLines(Session& ses, const std::string& host_dir, const ListedNames& listed,
-                               bool with_description) {
+                            bool with_description) {
   FoundLines out;
   try {
     ScanUnlisted(ses.dos.HostSys(), host_dir, listed, [&](UnlistedName&& u) {

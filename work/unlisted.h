@@ -34,6 +34,6 @@ struct FoundLines {
 // The lines of every unlisted file of a host directory (Append All), made as the directory
 // streams by; an unreadable directory has none.
 FoundLines AllUnlistedLines(Session& ses, const std::string& host_dir, const ListedNames& listed,
-                               bool with_description);
+                            bool with_description);
 
 }  // namespace sk
