@@ -28,8 +28,9 @@ namespace {
 // lock, until told to stop; then it says how many it wrote.
 class Board {
  public:
-  // `pause_us` after every fourth line.
-  explicit Board(std::vector<std::string> lists, int pause_us = 100) {
+  // `pause_us` after every fourth line; no more than `limit` lines (a slower build must not
+  // grow the lists past what the test's runs can read in time).
+  explicit Board(std::vector<std::string> lists, int pause_us = 100, int limit = 1 << 30) {
     int stop[2], count[2];
     if (pipe(stop) != 0 || pipe(count) != 0) abort();
     pid_ = fork();
@@ -39,7 +40,7 @@ class Board {
       int n = 0;
       for (;; ++n) {
         struct pollfd p = {stop[0], POLLIN, 0};
-        if (poll(&p, 1, 0) > 0) break;
+        if (poll(&p, 1, n < limit ? 0 : -1) > 0) break;
         char line[64];
         int len =
             std::snprintf(line, sizeof line, "BRD%05d.ZIP [00] board line %d\r\n", n % 100000, n);
@@ -149,7 +150,7 @@ class BoardRace : public ::testing::Test, protected BatchRunner {
 
 TEST_F(BoardRace, AddUnlistedRuns) {
   const std::string list = f.Host("C:\\FILES\\FILES.BBS");
-  Board board({list});
+  Board board({list}, 100, 12000);
   int ours = 0;
   for (int run = 0; run < 150; ++run) {
     for (int k = 0; k < 2; ++k) f.Write("C:\\FILES\\" + Name("OUR", ours++), "x");
@@ -169,7 +170,7 @@ TEST_F(BoardRace, AppendAllOfTheUnlistedSearch) {
   f.Config({"ORPHANCOMMENT: ours", "C:\\FILES"});
   const std::string list = f.Host("C:\\FILES\\FILES.BBS");
   // Slower: the browser holds at most 800 lines.
-  Board board({list}, 3000);
+  Board board({list}, 3000, 500);
   int ours = 0;
   for (int run = 0; run < 40; ++run) {
     for (int k = 0; k < 3; ++k) f.Write("C:\\FILES\\" + Name("OUR", ours++), "x");
