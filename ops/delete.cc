@@ -47,10 +47,6 @@ void ProgressBox(ScreenState& p, bool files, const std::string& dir) {
   p.scr.At(13, col, "From " + dir);
 }
 
-void ListNotDeleted(ScreenState& p, int count, const std::string& line) {
-  ListFailure(p, count, line, 6, kPanelNames);
-}
-
 void NotDeletedReport(ScreenState& p, int count) {
   ShadowBox(p, 9, 21, 14, 4,
             {" ╔══════════════════════════════════╗ ", " ║           File(s) not Deleted!   ║ ",
@@ -66,26 +62,6 @@ void NotDeletedReport(ScreenState& p, int count) {
   }
   ReadKey(p, false, false);
 }
-
-// Shows each file as it goes, lists the ones that stay and polls Esc after every entry.
-class DeleteShown : public EntryProgress {
- public:
-  explicit DeleteShown(ScreenState& p) : p_(p) {}
-  void Entry(std::string_view field) override {
-    p_.scr.Color(0, 7);
-    p_.scr.At(12, 42, std::string(field));
-    ShowScreen(p_);
-  }
-  void Failed(const EntryFailure& f) override { ListNotDeleted(p_, ++count_, f.line); }
-  bool GoOn() override {
-    p_.LastKey = PollKey(p_);
-    return p_.LastKey != Chr(27);
-  }
-
- private:
-  ScreenState& p_;
-  int count_ = 0;
-};
 
 }  // namespace
 
@@ -106,7 +82,7 @@ bool DeleteTagged(Program& p, bool files, bool single_tag) {
   }
   ProgressBox(p, files, RTrim(s.CurrentDir));
   ShowScreen(p);
-  DeleteShown shown(p);
+  PanelProgress shown(p, 12, 6, kPanelNames);
   const DeleteResult r = DeleteEntries(p, s, files, shown, p.view.Current());
   // Keeps the cursor on its entry once the marked entries are compacted away.
   for (int i = 0; i < r.removed_before; ++i) CursorUp(p.view);

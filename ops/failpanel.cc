@@ -15,4 +15,19 @@ void ListFailure(ScreenState& p, int count, const std::string& line, int first_r
   if (count <= names) p.scr.At(first_row - 1 + count, 63, " " + Pad(line, 12) + " ");
 }
 
+void PanelProgress::Entry(std::string_view field) {
+  p_.scr.Color(0, 7);
+  p_.scr.At(entry_row_, 42, std::string(field));
+  ShowScreen(p_);
+}
+
+void PanelProgress::Failed(const EntryFailure& f) {
+  ListFailure(p_, ++count_, f.line, first_row_, names_);
+}
+
+bool PanelProgress::GoOn() {
+  p_.LastKey = PollKey(p_);
+  return p_.LastKey != Chr(27);
+}
+
 }  // namespace sk

@@ -122,10 +122,6 @@ bool PickTarget(Program& p, const std::string& source, std::string& target,
   }
 }
 
-void ListNotMoved(ScreenState& p, int count, const std::string& line) {
-  ListFailure(p, count, line, 7, kPanelNames);
-}
-
 void NotMovedReport(ScreenState& p, int count) {
   ClearRect(p, 10, 23, 17, 60);
   p.scr.Color(14, 4);
@@ -145,26 +141,6 @@ void NotMovedReport(ScreenState& p, int count) {
   }
   ReadKey(p, false, false);
 }
-
-// Each entry as it goes, the failures in the panel at the right, Esc between entries.
-class MoveShown : public EntryProgress {
- public:
-  explicit MoveShown(ScreenState& p) : p_(p) {}
-  void Entry(std::string_view field) override {
-    p_.scr.Color(0, 7);
-    p_.scr.At(13, 42, std::string(field));
-    ShowScreen(p_);
-  }
-  void Failed(const EntryFailure& f) override { ListNotMoved(p_, ++count_, f.line); }
-  bool GoOn() override {
-    p_.LastKey = PollKey(p_);
-    return p_.LastKey != Chr(27);
-  }
-
- private:
-  ScreenState& p_;
-  int count_ = 0;
-};
 
 }  // namespace
 
@@ -223,7 +199,7 @@ bool MoveTagged(Program& p, bool single_tag) {
              " ╚════════════════════════════╝ "});
   ShowScreen(p);
 
-  MoveShown shown(p);
+  PanelProgress shown(p, 13, 7, kPanelNames);
   MoveResult result;
   {
     TrapScope soft(p, TrapKind::kSoft);

@@ -11,13 +11,7 @@ void SaveList(Program& p) {
   auto& s = p.store;
   const std::string& name = p.cfg.ListNames[static_cast<size_t>(s.ListKind)];
   ListActivityBox(p, p.cfg.ListNames[static_cast<size_t>(p.store.ListKind)], "Updating");
-  const std::string_view eol = LineEndOf(s.LoadedBytes);
-  std::string contents;
-  for (const auto& e : s.Entries) {
-    if (e.Line == kDeletedLine) continue;
-    contents += e.Line;
-    contents += eol;
-  }
+  const std::string contents = ListText(s);
   auto clear_private = [&] {
     if (s.ListKind == 2) p.cfg.Areas[static_cast<size_t>(p.menu.CurrentArea)].HasPrivate = false;
   };
