@@ -12,17 +12,7 @@ namespace {
 
 // The DOS name a 12-column field stands for, or empty when it is no plain 8.3 name.
 std::string PlainName(std::string_view line) {
-  std::string field = RTrim(line.substr(0, std::min<size_t>(12, line.size())));
-  // Blanks before the dot are padding ("ACTIONS .ASC").
-  std::string name;
-  size_t dot = field.find('.');
-  if (dot != std::string::npos) {
-    name = RTrim(std::string_view(field).substr(0, dot)) + field.substr(dot);
-  } else {
-    name = field;
-  }
-  size_t blank = name.find(' ');
-  if (blank != std::string::npos) name.resize(blank);
+  std::string name = ListedName(line);
   return IsValid83(name) ? Upper(name) : std::string();
 }
 
