@@ -34,7 +34,7 @@ int RunCheck(const BatchRun& r) {
     const std::string dir = ses->AreaDir(i);
     try {
       ListStore s;
-      LoadOutcome got = LoadArea(*ses, s, dir, 1);
+      LoadOutcome got = ses->Load(s, dir, r.err);
       if (got == LoadOutcome::kLocked) {
         r.out << "locked " << Escaped(JoinPath(dir, ses->cfg.ListNames[1])) << "\n";
         status = 1;

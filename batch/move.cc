@@ -76,7 +76,7 @@ int RunMove(const BatchRun& r) {
     const std::string list = JoinPath(dir, ses->cfg.ListNames[1]);
     try {
       ListStore s;
-      LoadOutcome got = LoadArea(*ses, s, dir, 1);
+      LoadOutcome got = ses->Load(s, dir, r.err);
       if (got != LoadOutcome::kOk) {
         r.out << (got == LoadOutcome::kLocked ? "locked " : "cannot read ") << Escaped(list)
               << "\n";

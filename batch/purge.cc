@@ -80,7 +80,7 @@ int RunPurge(BatchContext& c, const std::vector<std::string>& args,
         continue;
       }
       ListStore s;
-      const LoadOutcome got = LoadArea(ses, s, dir, 1);
+      const LoadOutcome got = ses.Load(s, dir, c.err());
       if (got == LoadOutcome::kLocked) {
         c.Say("locked " + list, JsonLine().Str("type", "locked").Str("path", list));
         clean = false;
@@ -89,8 +89,6 @@ int RunPurge(BatchContext& c, const std::vector<std::string>& args,
         progress.Done(k + 1);
         continue;
       }
-      if (s.Held->recovered().put_back)
-        c.err() << "sk100: " << Escaped(s.Held->recovered().Line(list)) << "\n";
       const std::vector<PurgeItem> items = ChooseInArea(ses, s, rules, now);
       auto say = [&](const PurgeItem& it, const char* done_text) {
         const std::string path = JoinPath(dir, it.file.name);

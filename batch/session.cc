@@ -90,4 +90,11 @@ std::string BatchSession::AreaList(int area) const {
   return JoinPath(AreaDir(area), cfg.ListNames[1]);
 }
 
+LoadOutcome BatchSession::Load(ListStore& s, const std::string& dir, std::ostream& err) {
+  const LoadOutcome got = LoadArea(*this, s, dir, 1);
+  if (got == LoadOutcome::kOk && s.Held->recovered().put_back)
+    err << "sk100: " << Escaped(s.Held->recovered().Line(JoinPath(dir, cfg.ListNames[1]))) << "\n";
+  return got;
+}
+
 }  // namespace sk

@@ -31,6 +31,10 @@ struct BatchSession : Session {
   // False after a message on err.
   bool Select(const std::vector<std::string>& words, std::vector<int>& areas, std::ostream& err);
 
+  // LoadArea of the area's main list in `dir`; a save or append a killed run left unfinished
+  // and the open put back is said in one line on err.
+  LoadOutcome Load(ListStore& s, const std::string& dir, std::ostream& err);
+
   // The directory of the area with this number, and its main list.
   std::string AreaDir(int area) const;
   std::string AreaList(int area) const;

@@ -42,7 +42,7 @@ int RunSort(const BatchRun& r) {
     const std::string list = ses->AreaList(i);
     try {
       ListStore s;
-      switch (LoadArea(*ses, s, dir, 1)) {
+      switch (ses->Load(s, dir, r.err)) {
         case LoadOutcome::kLocked:
           r.out << "locked " << Escaped(list) << "\n";
           status = 1;
